@@ -1,0 +1,47 @@
+// The program's window set and start-up: sets the application title, creates every window once
+// in the start-up order (each running its creation handler before the next is created), and
+// destroys them in reverse order. Shared by every shell; the shell supplies the backend.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "bar/TForm1.h"
+#include "bar/TForm3.h"
+#include "catalogue/WindowSet.h"
+#include "os/Shell.h"
+#include "ui/Application.h"
+#include "windows/PortalForms.h"
+
+namespace telvix {
+
+inline constexpr const char* kApplicationTitle = "网络电视Telvix";
+
+struct TProgramServices {
+  os::IShell& shell;
+  std::function<void()> checkForUpgrade;
+};
+
+class TProgram {
+ public:
+  TProgram(ui::TApplication& app, TProgramServices services);
+  TProgram(const TProgram&) = delete;
+  TProgram& operator=(const TProgram&) = delete;
+  ~TProgram();
+
+  // Runs the message loop until the bar closes; returns the process exit code.
+  int Run();
+
+  const TWindowSet& Windows() const { return windows_; }
+  TForm1& Bar() const { return *form1_; }
+  TForm3& About() const { return *form3_; }
+
+ private:
+  ui::TApplication& app_;
+  TWindowSet windows_;
+  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TForm3> form3_;
+  std::unique_ptr<TPortalForm> form4_, form6_, form7_, form5_, form8_, form9_, form10_;
+};
+
+}  // namespace telvix

@@ -1,0 +1,184 @@
+#include "bar/TForm1.h"
+
+#include <vector>
+#include <initializer_list>
+
+#include "telvix/Endpoints.h"
+#include "ui/Application.h"
+
+namespace telvix {
+
+namespace {
+
+using ui::TLabel;
+
+ui::TFont SongFont(ui::TColor color, bool bold = false) {
+  ui::TFont font;
+  font.Name = "宋体";
+  font.Height = 12;
+  font.Charset = ui::GB2312_CHARSET;
+  font.Color = color;
+  font.Bold = bold;
+  return font;
+}
+
+}  // namespace
+
+TForm1::TForm1(ui::TApplication& app, TBarServices services)
+    : TForm(app, "Form1"), services_(std::move(services)) {
+  LayOut();
+  WireEvents();
+}
+
+std::string TForm1::HomePage() { return std::string("http://") + endpoints::kHomeHost; }
+
+std::string TForm1::DirectorySite() {
+  return std::string("http://") + endpoints::kDirectoryHost + "/";
+}
+
+void TForm1::LayOut() {
+  SetCaption("Form1");
+  SetBorder(ui::TFormBorderStyle::bsNone, 0);
+  SetPosition(ui::TPosition::poDesigned);
+  SetBounds(309, 0, 334, kFullHeight);
+  SetColor(ui::clBtnFace);
+
+  struct TPlacement {
+    ui::TImage& image;
+    int left, top, width, height;
+    const char* picture;
+    bool stretch;
+  };
+  for (const TPlacement& p : std::initializer_list<TPlacement>{
+           {Image1, -1, 0, 50, 53, "skin/image1.bmp", false},
+           {Image2, 47, 0, 239, 53, "skin/image2.bmp", true},
+           {Image3, 285, 0, 50, 53, "skin/image3.bmp", false},
+           {Image4, -1, 53, 50, 23, "skin/image4.bmp", true},
+           {Image5, 49, 53, 237, 23, "skin/image5.bmp", true},
+           {Image6, 285, 53, 50, 23, "skin/image6.bmp", true},
+           {Image7, 316, 4, 16, 16, "skin/close.bmp", false},
+           {Image8, 285, 4, 16, 16, "skin/minimise.bmp", false},
+           {Image12, 301, 4, 16, 16, "skin/hide.bmp", false},
+       }) {
+    p.image.SetBounds(p.left, p.top, p.width, p.height);
+    p.image.SetPicture(p.picture, p.stretch);
+  }
+
+  Label1.SetBounds(21, 6, 198, 12);
+  Label1.SetCaption("网络电视Telvix2010(永久免费版)");
+  Label1.SetFont(SongFont(ui::clWindowText, true));
+  Label1.SetTransparent(true);
+
+  struct TMenuLabel {
+    TLabel& label;
+    int left, width;
+    const char* caption;
+    ui::TColor fontColor;
+  };
+  for (const TMenuLabel& m : std::initializer_list<TMenuLabel>{
+           {Label2, 14, 48, "电视选台", ui::clWindowText},
+           {Label9, 72, 48, "收视指南", ui::clWindowText},
+           {Label3, 128, 48, "广播电台", ui::clWindowText},
+           {Label4, 183, 48, "免费软件", ui::clBlack},
+           {Label10, 240, 48, "网址导航", ui::clWindowText},
+           {Label6, 296, 24, "帮助", ui::clWindowText},
+       }) {
+    m.label.SetBounds(m.left, 29, m.width, 12);
+    m.label.SetCaption(m.caption);
+    m.label.SetFont(SongFont(m.fontColor));
+    m.label.SetColor(kBaseColor);
+  }
+
+  Label5.SetBounds(190, 58, 132, 12);
+  Label5.SetCaption(kSlogan);
+  Label5.SetFont(SongFont(ui::clTeal));
+  Label5.SetTransparent(true);
+  Label5.SetCursor(ui::TCursor::crHandPoint);
+  Label5.SetHint("Morvane软件工作室");
+
+  Label8.SetBounds(2, 68, 389, 10);
+  Label8.SetFont(SongFont(ui::clWindowText));
+  Label8.SetTransparent(true);
+
+  Label7.SetBounds(13, 57, 72, 12);
+  Label7.SetCaption("上网速度测试");
+  Label7.SetFont(SongFont(133072));
+  Label7.SetTransparent(true);
+
+  Timer1.SetInterval(3000);
+  Timer1.SetEnabled(true);
+  PopupMenu1.SetAutoPopup(false);
+}
+
+void TForm1::WireEvents() {
+  Label2.OnClick = [this](auto&) { ShowMenuBelow(PopupMenu1, Label2); };
+  Label9.OnClick = [this](auto&) { ShowMenuBelow(PopupMenu7, Label9); };
+  Label3.OnClick = [this](auto&) { ShowMenuBelow(PopupMenu2, Label3); };
+  Label4.OnClick = [this](auto&) { ShowMenuBelow(PopupMenu3, Label4); };
+  Label6.OnClick = [this](auto&) { ShowMenuBelow(PopupMenu4, Label6); };
+  Label10.OnClick = [this](auto&) { Label10Click(); };
+  Label5.OnClick = [this](auto&) { Label5Click(); };
+  Label7.OnClick = [this](auto&) { Label7Click(); };
+  Image8.OnClick = [this](auto&) { Image8Click(); };
+  Image12.OnClick = [this](auto&) { Image12Click(); };
+  Image7.OnClick = [this](auto&) { Image7Click(); };
+
+  // Any mouse button on the title or the image areas drags the bar.
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{&Label1, &Image1, &Image2, &Image4,
+                                                               &Image5}) {
+    c->OnMouseDown = [this](auto&, ui::TMouseButton, ui::TShiftState, int, int) { Drag(); };
+  }
+  hoverRows_ = {
+      {&Label2, {&Label9}, &Label2, kUnchanged},
+      {&Label9, {&Label4, &Label2, &Label3}, &Label9, kUnchanged},
+      {&Label3, {&Label2, &Label4}, &Label3, kUnchanged},
+      {&Label4, {&Label3, &Label9, &Label10}, &Label4, kUnchanged},
+      {&Label10, {&Label4, &Label6}, &Label10, kUnchanged},
+      {&Label6, {&Label10}, &Label6, kUnchanged},
+      {&Image1, {&Label2}, nullptr, kFullHeight},
+      {&Image2, {&Label2, &Label3, &Label4, &Label9, &Label10}, nullptr, kFullHeight},
+      {&Image3, {&Label6}, nullptr, kUnchanged},
+      {&Label8, {}, nullptr, kRolledUpHeight},
+  };
+  for (const THoverRow& row : hoverRows_) {
+    ui::TControl* control = row.over;
+    control->OnMouseMove = [this, control](auto&, ui::TShiftState, int, int) {
+      HoverOver(*control);
+    };
+  }
+  Timer1.OnTimer = [this](auto&) { Timer1Timer(); };
+}
+
+void TForm1::FormCreate() {
+  // Above ordinary windows, at the bar's own place and size.
+  SetStayOnTop(true);
+  if (services_.checkForUpgrade) services_.checkForUpgrade();
+}
+
+void TForm1::ShowMenuBelow(ui::TPopupMenu& menu, const ui::TLabel& label) {
+  menu.Popup(Left() + label.Left(), Top() + label.Top() + label.Height());
+}
+
+void TForm1::HoverOver(const ui::TControl& control) {
+  for (const THoverRow& row : hoverRows_) {
+    if (row.over != &control) continue;
+    for (TLabel* label : row.toBase) label->SetColor(kBaseColor);
+    if (row.highlight != nullptr) row.highlight->SetColor(kHighlightColor);
+    if (row.height != kUnchanged) SetHeight(row.height);
+    return;
+  }
+}
+
+void TForm1::Drag() { StartSystemMove(); }
+
+void TForm1::Label5Click() { services_.shell.Open(HomePage() + "/"); }
+
+void TForm1::Label10Click() { services_.shell.Open(DirectorySite()); }
+
+void TForm1::Label7Click() { services_.shell.Open(DirectorySite()); }
+
+void TForm1::Timer1Timer() {
+  Label5.SetCaption(Label5.Caption() == kSlogan ? HomePage() : std::string(kSlogan));
+}
+
+}  // namespace telvix

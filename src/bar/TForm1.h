@@ -1,0 +1,110 @@
+// The floating bar: a borderless 334×77 skinned strip at the top of the screen, the program's
+// main window. Its labels open the catalogue menus, its glyphs minimise, hide and close it, a
+// strip along its bottom edge rolls it up to its title row, and its slogan alternates with the
+// product's address every three seconds.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/WindowSet.h"
+#include "os/Shell.h"
+#include "tray/NotifyIcon.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/Menus.h"
+
+namespace telvix {
+
+// What the bar needs from the rest of the program.
+struct TBarServices {
+  os::IShell& shell;
+  TWindowSet& windows;
+  // Starts an upgrade check (the help menu's "软件自动升级").
+  std::function<void()> checkForUpgrade;
+};
+
+class TForm1 : public ui::TForm {
+ public:
+  static constexpr int kFullHeight = 77;
+  static constexpr int kRolledUpHeight = 22;
+  static constexpr ui::TColor kBaseColor = 16704457;  // light blue behind the menu labels
+  static constexpr ui::TColor kHighlightColor = ui::clInfoBk;
+  static constexpr const char* kSlogan = "网络电视Telvix精彩无限";
+
+  TForm1(ui::TApplication& app, TBarServices services);
+
+  // The creation handler: topmost, then the first upgrade check.
+  void FormCreate();
+
+  // Controls in design order: later ones lie above earlier ones.
+  ui::TImage Image1{*this, "Image1"};
+  ui::TImage Image2{*this, "Image2"};
+  ui::TImage Image3{*this, "Image3"};
+  ui::TImage Image4{*this, "Image4"};
+  ui::TImage Image5{*this, "Image5"};
+  ui::TImage Image6{*this, "Image6"};
+  ui::TLabel Label1{*this, "Label1"};
+  ui::TLabel Label2{*this, "Label2"};
+  ui::TLabel Label3{*this, "Label3"};
+  ui::TLabel Label4{*this, "Label4"};
+  ui::TLabel Label5{*this, "Label5"};
+  ui::TImage Image7{*this, "Image7"};
+  ui::TImage Image8{*this, "Image8"};
+  ui::TLabel Label6{*this, "Label6"};
+  ui::TLabel Label8{*this, "Label8"};
+  ui::TLabel Label9{*this, "Label9"};
+  ui::TLabel Label10{*this, "Label10"};
+  ui::TImage Image12{*this, "Image12"};
+  ui::TLabel Label7{*this, "Label7"};
+
+  ui::TPopupMenu PopupMenu1{*this, "PopupMenu1"};
+  ui::TPopupMenu PopupMenu2{*this, "PopupMenu2"};
+  ui::TPopupMenu PopupMenu3{*this, "PopupMenu3"};
+  ui::TPopupMenu PopupMenu4{*this, "PopupMenu4"};
+  ui::TPopupMenu PopupMenu5{*this, "PopupMenu5"};
+  ui::TPopupMenu PopupMenu6{*this, "PopupMenu6"};
+  ui::TPopupMenu PopupMenu7{*this, "PopupMenu7"};
+  ui::TPopupMenu PopupMenu8{*this, "PopupMenu8"};
+  ui::TTimer Timer1{*this, "Timer1"};
+  TNotifyIcon NotifyIcon1{*this, "NotifyIcon1"};
+
+  // The product's home page without a trailing "/" (the slogan shows it so) and the
+  // web-directory site's home page.
+  static std::string HomePage();
+  static std::string DirectorySite();
+
+  // Handlers.
+  void ShowMenuBelow(ui::TPopupMenu& menu, const ui::TLabel& label);
+  void HoverOver(const ui::TControl& control);
+  void Drag();
+  void Image8Click() { Minimize(); }
+  void Image12Click() { NotifyIcon1.HideMainWindow(); }
+  void Image7Click() { Close(); }
+  void Label5Click();
+  void Label10Click();
+  void Label7Click();
+  void Timer1Timer();
+  // Makes the bar visible and brings it to the front (tray double click, "显示主界面").
+  void ShowBar() { Show(); }
+
+ private:
+  void LayOut();
+  void WireEvents();
+
+  // One row of the hover rules: moving over `over` gives the listed labels the base colour,
+  // the highlighted label the highlight colour, and sets the bar's height unless it is 0.
+  struct THoverRow {
+    ui::TControl* over;
+    std::vector<ui::TLabel*> toBase;
+    ui::TLabel* highlight;
+    int height;
+  };
+  static constexpr int kUnchanged = 0;
+
+  TBarServices services_;
+  std::vector<THoverRow> hoverRows_;
+};
+
+}  // namespace telvix

@@ -1,0 +1,15 @@
+// The desktop shell on Linux, through GIO: addresses go to the handler the desktop registered
+// for their scheme (x-scheme-handler/…), programs start through the search path.
+#pragma once
+
+#include "os/Shell.h"
+
+namespace os::posix {
+
+class GioShell : public IShell {
+ public:
+  void Open(const std::string& target) override;
+  void Run(const std::string& commandLine) override;
+};
+
+}  // namespace os::posix

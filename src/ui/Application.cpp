@@ -1,0 +1,67 @@
+#include "ui/Application.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "ui/Form.h"
+
+namespace ui {
+
+void TApplication::SetTitle(std::string title) {
+  title_ = std::move(title);
+  toolkit_.SetTitle(title_);
+}
+
+void TApplication::UnregisterForm(const TForm& form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), &form), forms_.end());
+}
+
+void TApplication::Run() {
+  if (terminated_) return;
+  if (TForm* main = MainForm()) main->Show();
+  toolkit_.RunLoop();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  toolkit_.Quit();
+}
+
+namespace {
+
+// The code point that ends a UTF-8 text.
+char32_t LastCodePoint(const std::string& text) {
+  std::size_t start = text.size() - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0u) == 0x80u) --start;
+  auto lead = static_cast<unsigned char>(text[start]);
+  if (lead < 0x80u) return lead;
+  int extra = lead >= 0xF0u ? 3 : lead >= 0xE0u ? 2 : 1;
+  char32_t cp = lead & (0x3Fu >> extra);
+  for (int i = 1; i <= extra && start + static_cast<std::size_t>(i) < text.size(); ++i) {
+    cp = (cp << 6) | (static_cast<unsigned char>(text[start + static_cast<std::size_t>(i)]) & 0x3Fu);
+  }
+  return cp;
+}
+
+}  // namespace
+
+std::string ErrorReportText(const std::string& message) {
+  if (!message.empty() && LastCodePoint(message) > U'.') return message + ".";
+  return message;
+}
+
+void TApplication::ShowException(const std::string& message) {
+  toolkit_.MessageBox(ErrorReportText(message), title_, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleEvent(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+  } catch (...) {
+    ShowException("Unknown error");
+  }
+}
+
+}  // namespace ui

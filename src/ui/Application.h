@@ -1,0 +1,62 @@
+// The application object: title, main form, message loop, error report and the hand-off of work
+// to the user-interface thread. One per program; the composition root creates it over a backend.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/Toolkit.h"
+#include "ui/Types.h"
+
+namespace ui {
+
+class TForm;
+
+class TApplication {
+ public:
+  explicit TApplication(IToolkit& toolkit) : toolkit_(toolkit) {}
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+  ~TApplication() = default;
+
+  IToolkit& Toolkit() const { return toolkit_; }
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title);
+
+  // The first form registered; null before any form exists.
+  TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
+  const std::vector<TForm*>& Forms() const { return forms_; }
+  void RegisterForm(TForm& form) { forms_.push_back(&form); }
+  void UnregisterForm(const TForm& form);
+
+  // Shows the main form and runs the message loop until Terminate().
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void ProcessMessages() { toolkit_.ProcessMessages(); }
+  bool RunOnUiThread(const std::function<void()>& fn) { return toolkit_.RunOnUiThread(fn); }
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    return toolkit_.MessageBox(text, caption, flags);
+  }
+  // The default error report: the message (with a full stop added when its last character
+  // sorts after "."), the title as caption, the error icon and OK.
+  void ShowException(const std::string& message);
+  // Runs an event handler; an error it throws is reported and goes no further.
+  void HandleEvent(const std::function<void()>& handler);
+
+  bool GetCursorPos(TPoint& pos) const { return toolkit_.GetCursorPos(pos); }
+
+ private:
+  IToolkit& toolkit_;
+  std::string title_;
+  std::vector<TForm*> forms_;
+  bool terminated_ = false;
+};
+
+// The text the error report shows for `message`.
+std::string ErrorReportText(const std::string& message);
+
+}  // namespace ui

@@ -1,0 +1,106 @@
+// The backend side of the component layer. A backend (Qt now, Win32 later, a headless fake in
+// the tests) implements IToolkit: it creates one peer per control, runs the message loop and
+// answers the few application-wide questions (cursor position, message boxes, UI-thread
+// hand-off). Controls keep their state themselves and tell their peer what changed; the peer
+// reads the new value from its control. All calls arrive on the user-interface thread unless a
+// comment says otherwise.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/Types.h"
+
+namespace ui {
+
+class TForm;
+class TLabel;
+class TImage;
+class TButton;
+class TEdit;
+class TPanel;
+class TTimer;
+class TPopupMenu;
+class TMenuItem;
+
+// What a control tells its peer after a property changed.
+enum class TProp {
+  Bounds,
+  Caption,
+  Font,
+  Color,
+  Visible,
+  Enabled,
+  Cursor,
+  Hint,
+  Transparent,
+  Picture,
+  Timer,
+  StayOnTop,
+  Icon,
+};
+
+class IPeer {
+ public:
+  IPeer() = default;
+  IPeer(const IPeer&) = delete;
+  IPeer& operator=(const IPeer&) = delete;
+  virtual ~IPeer() = default;
+  virtual void Changed(TProp what) = 0;
+};
+
+class IFormPeer : public IPeer {
+ public:
+  virtual void BringToFront() = 0;
+  virtual void Minimize() = 0;
+  // Hands the window to the window system's own move loop, as if its caption were dragged
+  // with the button that is down now.
+  virtual void StartSystemMove() = 0;
+};
+
+class IPopupMenuPeer {
+ public:
+  IPopupMenuPeer() = default;
+  IPopupMenuPeer(const IPopupMenuPeer&) = delete;
+  IPopupMenuPeer& operator=(const IPopupMenuPeer&) = delete;
+  virtual ~IPopupMenuPeer() = default;
+  // Shows the menu with its top-left corner at the screen point and returns when it closed,
+  // with the leaf the user chose (either mouse button chooses) or nullptr. Before a submenu
+  // opens, the backend calls PrepareToOpen() on its group item.
+  virtual TMenuItem* Popup(int x, int y) = 0;
+};
+
+class IToolkit {
+ public:
+  IToolkit() = default;
+  IToolkit(const IToolkit&) = delete;
+  IToolkit& operator=(const IToolkit&) = delete;
+  virtual ~IToolkit() = default;
+
+  virtual std::unique_ptr<IFormPeer> CreateForm(TForm& form) = 0;
+  virtual std::unique_ptr<IPeer> CreateLabel(TLabel& label) = 0;
+  virtual std::unique_ptr<IPeer> CreateImage(TImage& image) = 0;
+  virtual std::unique_ptr<IPeer> CreateButton(TButton& button) = 0;
+  virtual std::unique_ptr<IPeer> CreateEdit(TEdit& edit) = 0;
+  virtual std::unique_ptr<IPeer> CreatePanel(TPanel& panel) = 0;
+  virtual std::unique_ptr<IPeer> CreateTimer(TTimer& timer) = 0;
+  virtual std::unique_ptr<IPopupMenuPeer> CreatePopupMenu(TPopupMenu& menu) = 0;
+
+  // The application's title: the caption of its taskbar entry.
+  virtual void SetTitle(const std::string& title) = 0;
+  // Runs the message loop until Quit().
+  virtual void RunLoop() = 0;
+  virtual void Quit() = 0;
+  // Handles the events that are waiting, then returns.
+  virtual void ProcessMessages() = 0;
+  // Any thread: runs fn on the user-interface thread and returns when it has run; on the
+  // user-interface thread itself fn runs at once. Returns false when fn was dropped because the
+  // loop has ended.
+  virtual bool RunOnUiThread(const std::function<void()>& fn) = 0;
+  // A modal message box; returns the IDxxx of the button that closed it.
+  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+  virtual bool GetCursorPos(TPoint& pos) = 0;
+};
+
+}  // namespace ui

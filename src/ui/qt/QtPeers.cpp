@@ -1,0 +1,446 @@
+#include "ui/qt/QtPeers.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include "ui/Application.h"
+#include "ui/qt/QtConvert.h"
+
+namespace ui::qt {
+
+namespace {
+
+TMouseButton ToButton(Qt::MouseButton button) {
+  if (button == Qt::RightButton) return TMouseButton::mbRight;
+  if (button == Qt::MiddleButton) return TMouseButton::mbMiddle;
+  return TMouseButton::mbLeft;
+}
+
+TShiftState ToShift(const QMouseEvent& e) {
+  TShiftState shift = 0;
+  const auto mods = e.modifiers();
+  if (mods & Qt::ShiftModifier) shift |= ssShift;
+  if (mods & Qt::ControlModifier) shift |= ssCtrl;
+  if (mods & Qt::AltModifier) shift |= ssAlt;
+  const auto buttons = e.buttons() | e.button();
+  if (buttons & Qt::LeftButton) shift |= ssLeft;
+  if (buttons & Qt::RightButton) shift |= ssRight;
+  if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+  return shift;
+}
+
+// Forwards the mouse to its control: presses, releases, moves (also without a button down),
+// and a click when the left button is released over the control it was pressed on.
+template <typename Base>
+class Forwarding : public Base {
+ public:
+  Forwarding(TControl& control, QWidget* parent) : Base(parent), control_(control) {
+    this->setMouseTracking(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) leftPressed_ = true;
+    const QPoint p = e->position().toPoint();
+    control_.MouseDown(ToButton(e->button()), ToShift(*e), p.x(), p.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    const bool click = e->button() == Qt::LeftButton && leftPressed_ && this->rect().contains(p);
+    if (e->button() == Qt::LeftButton) leftPressed_ = false;
+    if (click) control_.Click();
+    control_.MouseUp(ToButton(e->button()), ToShift(*e), p.x(), p.y());
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    control_.MouseMove(ToShift(*e), p.x(), p.y());
+  }
+
+  TControl& control_;
+
+ private:
+  bool leftPressed_ = false;
+};
+
+// Applies the properties every control has.
+void ApplyCommon(QWidget& w, const TControl& c, TProp what) {
+  switch (what) {
+    case TProp::Bounds:
+      w.setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
+      break;
+    case TProp::Visible:
+      w.setVisible(c.Visible());
+      break;
+    case TProp::Enabled:
+      w.setEnabled(c.Enabled());
+      break;
+    case TProp::Cursor:
+      w.setCursor(c.Cursor() == TCursor::crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+      break;
+    case TProp::Hint:
+      w.setToolTip(c.ShowHint() ? ToQString(c.Hint()) : QString());
+      break;
+    case TProp::Font:
+      w.setFont(ToQFont(c.Font()));
+      w.update();
+      break;
+    default:
+      w.update();
+      break;
+  }
+}
+
+template <typename W, typename PeerBase = IPeer>
+class WidgetPeer : public PeerBase, public QtWidgetPeer {
+ public:
+  explicit WidgetPeer(W* widget) : widget_(widget) {}
+  ~WidgetPeer() override { delete widget_; }
+  QWidget* Widget() const override { return widget_; }
+
+ protected:
+  W* widget_;
+};
+
+class LabelWidget : public Forwarding<QWidget> {
+ public:
+  LabelWidget(TLabel& label, QWidget* parent) : Forwarding(label, parent), label_(label) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (!label_.Transparent()) p.fillRect(rect(), ToQColor(label_.Color()));
+    p.setFont(ToQFont(label_.Font()));
+    p.setPen(ToQColor(label_.Font().Color));
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               ToQString(label_.Caption()));
+  }
+
+ private:
+  TLabel& label_;
+};
+
+class ControlPeer : public WidgetPeer<QWidget> {
+ public:
+  ControlPeer(QWidget* widget, TControl& control) : WidgetPeer(widget), control_(control) {
+    for (TProp p : {TProp::Bounds, TProp::Visible, TProp::Enabled, TProp::Cursor, TProp::Hint,
+                    TProp::Font}) {
+      ApplyCommon(*widget_, control_, p);
+    }
+  }
+  void Changed(TProp what) override { ApplyCommon(*widget_, control_, what); }
+
+ private:
+  TControl& control_;
+};
+
+class ImageWidget : public Forwarding<QWidget> {
+ public:
+  ImageWidget(TImage& image, QWidget* parent) : Forwarding(image, parent), image_(image) {}
+  void Reload() {
+    pixmap_ = LoadPicture(image_.Picture());
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (pixmap_.isNull()) return;
+    QPainter p(this);
+    if (image_.Stretch()) {
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawPixmap(rect(), pixmap_);
+    } else {
+      p.drawPixmap(0, 0, pixmap_);
+    }
+  }
+
+ private:
+  TImage& image_;
+  QPixmap pixmap_;
+};
+
+class ImagePeer : public ControlPeer {
+ public:
+  ImagePeer(ImageWidget* widget, TImage& image) : ControlPeer(widget, image), image_(widget) {
+    image_->Reload();
+  }
+  void Changed(TProp what) override {
+    if (what == TProp::Picture) {
+      image_->Reload();
+    } else {
+      ControlPeer::Changed(what);
+    }
+  }
+
+ private:
+  ImageWidget* image_;
+};
+
+class FormWidget : public Forwarding<QWidget> {
+ public:
+  explicit FormWidget(TForm& form) : Forwarding(form, nullptr), form_(form) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    // The form decides what closing means: hide it, or end the program.
+    e->ignore();
+    form_.Close();
+  }
+  void moveEvent(QMoveEvent*) override { Sync(); }
+  void resizeEvent(QResizeEvent*) override { Sync(); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(form_.Color()));
+  }
+
+ private:
+  void Sync() {
+    if (!isVisible()) return;
+    const QPoint at = frameGeometry().topLeft();
+    form_.BoundsChangedByPlatform(at.x(), at.y(), width(), height());
+  }
+  TForm& form_;
+};
+
+class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
+ public:
+  explicit FormPeer(TForm& form) : WidgetPeer(new FormWidget(form)), form_(form) {
+    widget_->setAttribute(Qt::WA_QuitOnClose, false);
+    ApplyFlags();
+    ApplyBounds();
+  }
+  void Changed(TProp what) override {
+    switch (what) {
+      case TProp::Caption:
+        widget_->setWindowTitle(ToQString(form_.Caption()));
+        break;
+      case TProp::StayOnTop:
+        ApplyFlags();
+        break;
+      case TProp::Bounds:
+        ApplyBounds();
+        break;
+      case TProp::Visible:
+        if (form_.Visible()) {
+          if (form_.Position() == TPosition::poScreenCenter) Centre();
+          widget_->show();
+        } else {
+          widget_->hide();
+        }
+        break;
+      case TProp::Icon:
+        widget_->setWindowIcon(form_.Icon().empty() ? QIcon() : QIcon(LoadPicture(form_.Icon())));
+        break;
+      default:
+        ApplyCommon(*widget_, form_, what);
+        break;
+    }
+  }
+  void BringToFront() override {
+    if (widget_->isMinimized()) widget_->showNormal();
+    widget_->raise();
+    widget_->activateWindow();
+  }
+  void Minimize() override { widget_->showMinimized(); }
+  void StartSystemMove() override {
+    if (QWindow* window = widget_->windowHandle()) window->startSystemMove();
+  }
+
+ private:
+  void ApplyFlags() {
+    Qt::WindowFlags flags = Qt::Window;
+    if (form_.BorderStyle() == TFormBorderStyle::bsNone) {
+      flags |= Qt::FramelessWindowHint;
+    } else {
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      if (form_.BorderIcons() & biSystemMenu) flags |= Qt::WindowCloseButtonHint;
+      if (form_.BorderIcons() & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+      if (form_.BorderIcons() & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (form_.StayOnTop()) flags |= Qt::WindowStaysOnTopHint;
+    if (widget_->windowFlags() == flags) return;
+    const bool shown = widget_->isVisible();
+    widget_->setWindowFlags(flags);
+    if (shown) widget_->show();
+  }
+  void ApplyBounds() {
+    // A fixed border: the client size is the design size. A window that can be maximised
+    // keeps the design size as its smallest.
+    if (form_.BorderIcons() & biMaximize) {
+      widget_->setMinimumSize(form_.Width(), form_.Height());
+      widget_->resize(form_.Width(), form_.Height());
+    } else {
+      widget_->setFixedSize(form_.Width(), form_.Height());
+    }
+    if (form_.Position() == TPosition::poDesigned) widget_->move(form_.Left(), form_.Top());
+  }
+  void Centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    QRect area = screen->availableGeometry();
+    QSize size = widget_->frameGeometry().size();
+    widget_->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+  }
+  TForm& form_;
+};
+
+class ButtonWidget : public QPushButton {
+ public:
+  ButtonWidget(TButton& button, QWidget* parent) : QPushButton(parent) {
+    connect(this, &QPushButton::clicked, [&button] { button.Click(); });
+  }
+};
+
+class ButtonPeer : public ControlPeer {
+ public:
+  ButtonPeer(ButtonWidget* widget, TButton& button)
+      : ControlPeer(widget, button), button_(button), widget_(widget) {
+    Changed(TProp::Caption);
+  }
+  void Changed(TProp what) override {
+    if (what == TProp::Caption) {
+      widget_->setText(ToQString(button_.Caption()));
+    } else if (what == TProp::Picture) {
+      widget_->setIcon(button_.Glyph().empty() ? QIcon() : QIcon(LoadPicture(button_.Glyph())));
+    } else if (what == TProp::Font) {
+      QFont font = ToQFont(button_.Font());
+      widget_->setFont(font);
+      QPalette palette = widget_->palette();
+      palette.setColor(QPalette::ButtonText, ToQColor(button_.Font().Color));
+      widget_->setPalette(palette);
+    } else {
+      ControlPeer::Changed(what);
+    }
+  }
+
+ private:
+  TButton& button_;
+  ButtonWidget* widget_;
+};
+
+class EditPeer : public ControlPeer {
+ public:
+  EditPeer(QLineEdit* widget, TEdit& edit) : ControlPeer(widget, edit), edit_(edit), widget_(widget) {
+    QObject::connect(widget_, &QLineEdit::textEdited,
+                     [&edit](const QString& text) { edit.TextChangedByUser(FromQString(text)); });
+  }
+  void Changed(TProp what) override {
+    if (what == TProp::Caption) {
+      widget_->setText(ToQString(edit_.Text()));
+    } else {
+      ControlPeer::Changed(what);
+    }
+  }
+
+ private:
+  TEdit& edit_;
+  QLineEdit* widget_;
+};
+
+class TimerPeer : public IPeer {
+ public:
+  explicit TimerPeer(TTimer& timer) : timer_(timer) {
+    QObject::connect(&qtimer_, &QTimer::timeout, [this] { timer_.Tick(); });
+    Changed(TProp::Timer);
+  }
+  void Changed(TProp) override {
+    qtimer_.setInterval(static_cast<int>(timer_.Interval()));
+    if (timer_.Enabled() && timer_.Interval() > 0) {
+      qtimer_.start();
+    } else {
+      qtimer_.stop();
+    }
+  }
+
+ private:
+  TTimer& timer_;
+  QTimer qtimer_;
+};
+
+// Captions are shown verbatim: an "&" is a character, not an accelerator mark.
+QString MenuText(const std::string& caption) {
+  return ToQString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+class PopupMenuPeer : public IPopupMenuPeer {
+ public:
+  explicit PopupMenuPeer(TPopupMenu& menu) : menu_(menu) {}
+  TMenuItem* Popup(int x, int y) override {
+    QMenu qmenu;
+    chosen_ = nullptr;
+    Fill(qmenu, menu_.Items());
+    qmenu.exec(QPoint(x, y));
+    return chosen_;
+  }
+
+ private:
+  // One level; a submenu fills itself each time it opens.
+  void Fill(QMenu& qmenu, TMenuItem& level) {
+    for (const auto& child : level.Items()) {
+      TMenuItem* item = child.get();
+      if (!item->Visible()) continue;
+      if (item->IsSeparator()) {
+        qmenu.addSeparator();
+      } else if (item->IsGroup()) {
+        QMenu* sub = qmenu.addMenu(MenuText(item->Caption()));
+        sub->setEnabled(item->Enabled());
+        QObject::connect(sub, &QMenu::aboutToShow, [this, sub, item] {
+          item->PrepareToOpen();
+          sub->clear();
+          Fill(*sub, *item);
+        });
+      } else {
+        QAction* action = qmenu.addAction(MenuText(item->Caption()));
+        action->setEnabled(item->Enabled());
+        QObject::connect(action, &QAction::triggered, [this, item] { chosen_ = item; });
+      }
+    }
+  }
+  TPopupMenu& menu_;
+  TMenuItem* chosen_ = nullptr;
+};
+
+QWidget* ParentWidget(const TControl& control) { return WidgetOf(*control.Parent()); }
+
+}  // namespace
+
+QWidget* WidgetOf(const TControl& control) {
+  return dynamic_cast<const QtWidgetPeer&>(*control.Peer()).Widget();
+}
+
+std::unique_ptr<IFormPeer> MakeFormPeer(TForm& form) { return std::make_unique<FormPeer>(form); }
+
+std::unique_ptr<IPeer> MakeLabelPeer(TLabel& label) {
+  return std::make_unique<ControlPeer>(new LabelWidget(label, ParentWidget(label)), label);
+}
+
+std::unique_ptr<IPeer> MakeImagePeer(TImage& image) {
+  return std::make_unique<ImagePeer>(new ImageWidget(image, ParentWidget(image)), image);
+}
+
+std::unique_ptr<IPeer> MakeButtonPeer(TButton& button) {
+  return std::make_unique<ButtonPeer>(new ButtonWidget(button, ParentWidget(button)), button);
+}
+
+std::unique_ptr<IPeer> MakeEditPeer(TEdit& edit) {
+  return std::make_unique<EditPeer>(new QLineEdit(ParentWidget(edit)), edit);
+}
+
+std::unique_ptr<IPeer> MakePanelPeer(TPanel& panel) {
+  return std::make_unique<ControlPeer>(new Forwarding<QWidget>(panel, ParentWidget(panel)), panel);
+}
+
+std::unique_ptr<IPeer> MakeTimerPeer(TTimer& timer) { return std::make_unique<TimerPeer>(timer); }
+
+std::unique_ptr<IPopupMenuPeer> MakePopupMenuPeer(TPopupMenu& menu) {
+  return std::make_unique<PopupMenuPeer>(menu);
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,99 @@
+#include "ui/qt/QtToolkit.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QThread>
+
+#include "ui/qt/QtConvert.h"
+#include "ui/qt/QtPeers.h"
+
+namespace ui::qt {
+
+QtToolkit::QtToolkit() : receiver_(new QObject) {
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtToolkit::~QtToolkit() {
+  quitting_ = true;
+  delete receiver_;
+}
+
+std::unique_ptr<IFormPeer> QtToolkit::CreateForm(TForm& form) { return MakeFormPeer(form); }
+std::unique_ptr<IPeer> QtToolkit::CreateLabel(TLabel& label) { return MakeLabelPeer(label); }
+std::unique_ptr<IPeer> QtToolkit::CreateImage(TImage& image) { return MakeImagePeer(image); }
+std::unique_ptr<IPeer> QtToolkit::CreateButton(TButton& button) { return MakeButtonPeer(button); }
+std::unique_ptr<IPeer> QtToolkit::CreateEdit(TEdit& edit) { return MakeEditPeer(edit); }
+std::unique_ptr<IPeer> QtToolkit::CreatePanel(TPanel& panel) { return MakePanelPeer(panel); }
+std::unique_ptr<IPeer> QtToolkit::CreateTimer(TTimer& timer) { return MakeTimerPeer(timer); }
+std::unique_ptr<IPopupMenuPeer> QtToolkit::CreatePopupMenu(TPopupMenu& menu) {
+  return MakePopupMenuPeer(menu);
+}
+
+void QtToolkit::SetTitle(const std::string& title) {
+  // Not the display name: Qt would append that to every window title, and the bar's window
+  // must keep its own.
+  QApplication::setApplicationName(ToQString(title));
+}
+
+void QtToolkit::RunLoop() {
+  if (!quitting_) QApplication::exec();
+}
+
+void QtToolkit::Quit() {
+  quitting_ = true;
+  QApplication::quit();
+}
+
+void QtToolkit::ProcessMessages() { QApplication::processEvents(); }
+
+bool QtToolkit::RunOnUiThread(const std::function<void()>& fn) {
+  if (QThread::currentThread() == receiver_->thread()) {
+    fn();
+    return true;
+  }
+  if (quitting_) return false;
+  return QMetaObject::invokeMethod(receiver_, fn, Qt::BlockingQueuedConnection);
+}
+
+int QtToolkit::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (flags & 0xF0u) {
+    case MB_ICONERROR:
+      icon = QMessageBox::Critical;
+      break;
+    case MB_ICONQUESTION:
+      icon = QMessageBox::Question;
+      break;
+    case MB_ICONWARNING:
+      icon = QMessageBox::Warning;
+      break;
+    case MB_ICONINFORMATION:
+      icon = QMessageBox::Information;
+      break;
+    default:
+      break;
+  }
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  if ((flags & 0x0Fu) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
+  if ((flags & 0x0Fu) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
+  QMessageBox box(icon, ToQString(caption), ToQString(text), buttons);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return IDYES;
+    case QMessageBox::No:
+      return IDNO;
+    case QMessageBox::Cancel:
+      return IDCANCEL;
+    default:
+      return IDOK;
+  }
+}
+
+bool QtToolkit::GetCursorPos(TPoint& pos) {
+  const QPoint p = QCursor::pos();
+  pos = {p.x(), p.y()};
+  return true;
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,40 @@
+// The Qt 6 Widgets backend of the component layer.
+#pragma once
+
+#include <atomic>
+
+#include "ui/Toolkit.h"
+
+class QObject;
+
+namespace ui::qt {
+
+class QtToolkit : public IToolkit {
+ public:
+  // Needs a QApplication that outlives it.
+  QtToolkit();
+  ~QtToolkit() override;
+
+  std::unique_ptr<IFormPeer> CreateForm(TForm& form) override;
+  std::unique_ptr<IPeer> CreateLabel(TLabel& label) override;
+  std::unique_ptr<IPeer> CreateImage(TImage& image) override;
+  std::unique_ptr<IPeer> CreateButton(TButton& button) override;
+  std::unique_ptr<IPeer> CreateEdit(TEdit& edit) override;
+  std::unique_ptr<IPeer> CreatePanel(TPanel& panel) override;
+  std::unique_ptr<IPeer> CreateTimer(TTimer& timer) override;
+  std::unique_ptr<IPopupMenuPeer> CreatePopupMenu(TPopupMenu& menu) override;
+
+  void SetTitle(const std::string& title) override;
+  void RunLoop() override;
+  void Quit() override;
+  void ProcessMessages() override;
+  bool RunOnUiThread(const std::function<void()>& fn) override;
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  bool GetCursorPos(TPoint& pos) override;
+
+ private:
+  QObject* receiver_;  // lives on the user-interface thread; target of hand-offs
+  std::atomic<bool> quitting_{false};
+};
+
+}  // namespace ui::qt

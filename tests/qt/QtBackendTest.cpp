@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "app/Program.h"
+#include "support/FakeShell.h"
+#include "ui/Application.h"
+#include "ui/qt/QtPeers.h"
+#include "ui/qt/QtToolkit.h"
+
+namespace {
+
+class QtBar : public ::testing::Test {
+ protected:
+  QtBar() {
+    auto& item = program.Bar().PopupMenu1.Items().Add(
+        std::make_unique<ui::TMenuItem>("N153", "网络电视台1"));
+    item.OnClick = [this](ui::TMenuItem&) { ++chosen; };
+    // Show without entering the loop: the test drives it.
+    program.Bar().Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(BarWidget()));
+  }
+
+  QWidget* BarWidget() { return ui::qt::WidgetOf(program.Bar()); }
+
+  // Clicks a label and returns where its menu appeared, closing the menu again.
+  QPoint MenuPositionAfterClicking(ui::TLabel& label) {
+    QPoint where(-1, -1);
+    QTimer::singleShot(0, [&] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        where = popup->geometry().topLeft();
+        popup->close();
+      }
+    });
+    QTest::mouseClick(ui::qt::WidgetOf(label), Qt::LeftButton, {}, QPoint(5, 5));
+    return where;
+  }
+
+  ui::qt::QtToolkit toolkit;
+  ui::TApplication app{toolkit};
+  fake::FakeShell shell;
+  telvix::TProgram program{app, {shell, [] {}}};
+  int chosen = 0;
+};
+
+TEST_F(QtBar, TheBarIsABorderlessTopmostWindowAtItsDesignPlace) {
+  QWidget* w = BarWidget();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Form1"));
+  EXPECT_EQ(w->size(), QSize(334, 77));
+  EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(309, 0));
+  EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(QtBar, ALabelOpensItsMenuUnderItselfAlsoAfterTheBarMoved) {
+  telvix::TForm1& bar = program.Bar();
+  EXPECT_EQ(MenuPositionAfterClicking(bar.Label2), QPoint(309 + 14, 0 + 29 + 12));
+
+  // The window system moves the window (as a drag would); the bar follows.
+  BarWidget()->move(100, 200);
+  QTRY_COMPARE(bar.Left(), 100);
+  EXPECT_EQ(bar.Top(), 200);
+  EXPECT_EQ(MenuPositionAfterClicking(bar.Label2), QPoint(100 + 14, 200 + 29 + 12));
+}
+
+TEST_F(QtBar, ChoosingAMenuEntryRunsItAfterTheMenuClosed) {
+  QTimer::singleShot(0, [] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      menu->actions().first()->trigger();
+      menu->close();
+    }
+  });
+  QTest::mouseClick(ui::qt::WidgetOf(program.Bar().Label2), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(QtBar, RollingUpResizesTheWindow) {
+  QTest::mouseMove(ui::qt::WidgetOf(program.Bar().Label8), QPoint(5, 5));
+  QTRY_COMPARE(BarWidget()->height(), 22);
+  QTest::mouseMove(ui::qt::WidgetOf(program.Bar().Image2), QPoint(5, 5));
+  QTRY_COMPARE(BarWidget()->height(), 77);
+}
+
+}  // namespace

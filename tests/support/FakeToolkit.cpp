@@ -1,0 +1,148 @@
+#include "support/FakeToolkit.h"
+
+#include <algorithm>
+
+namespace fake {
+
+namespace {
+
+class NullPeer : public ui::IPeer {
+ public:
+  void Changed(ui::TProp) override {}
+};
+
+}  // namespace
+
+class FormPeer : public ui::IFormPeer {
+ public:
+  FormPeer(FakeToolkit& toolkit, ui::TForm& form) : toolkit_(toolkit), form_(form) {
+    toolkit_.forms_.push_back(&form_);
+  }
+  ~FormPeer() override {
+    auto& forms = toolkit_.forms_;
+    forms.erase(std::remove(forms.begin(), forms.end(), &form_), forms.end());
+  }
+  void Changed(ui::TProp) override {}
+  void BringToFront() override { toolkit_.broughtToFront.push_back(form_.Name()); }
+  void Minimize() override { toolkit_.minimised.push_back(form_.Name()); }
+  void StartSystemMove() override { toolkit_.systemMoves.push_back(form_.Name()); }
+
+ private:
+  FakeToolkit& toolkit_;
+  ui::TForm& form_;
+};
+
+class TimerPeerImpl : public ui::IPeer {
+ public:
+  TimerPeerImpl(FakeToolkit& toolkit, ui::TTimer& timer) : toolkit_(toolkit), state_{&timer, 0} {
+    toolkit_.timers_.push_back(&state_);
+  }
+  ~TimerPeerImpl() override {
+    auto& timers = toolkit_.timers_;
+    timers.erase(std::remove(timers.begin(), timers.end(), &state_), timers.end());
+  }
+  void Changed(ui::TProp) override { state_.elapsed = 0; }
+
+ private:
+  FakeToolkit& toolkit_;
+  FakeToolkit::TimerState state_;
+};
+
+class PopupPeer : public ui::IPopupMenuPeer {
+ public:
+  PopupPeer(FakeToolkit& toolkit, ui::TPopupMenu& menu) : toolkit_(toolkit), menu_(menu) {}
+  ui::TMenuItem* Popup(int x, int y) override {
+    toolkit_.popups.push_back({&menu_, x, y});
+    return toolkit_.choose ? toolkit_.choose(menu_) : nullptr;
+  }
+
+ private:
+  FakeToolkit& toolkit_;
+  ui::TPopupMenu& menu_;
+};
+
+FakeToolkit::FakeToolkit() : uiThread_(std::this_thread::get_id()) {}
+
+std::unique_ptr<ui::IFormPeer> FakeToolkit::CreateForm(ui::TForm& form) {
+  return std::make_unique<FormPeer>(*this, form);
+}
+std::unique_ptr<ui::IPeer> FakeToolkit::CreateLabel(ui::TLabel&) {
+  return std::make_unique<NullPeer>();
+}
+std::unique_ptr<ui::IPeer> FakeToolkit::CreateImage(ui::TImage&) {
+  return std::make_unique<NullPeer>();
+}
+std::unique_ptr<ui::IPeer> FakeToolkit::CreateButton(ui::TButton&) {
+  return std::make_unique<NullPeer>();
+}
+std::unique_ptr<ui::IPeer> FakeToolkit::CreateEdit(ui::TEdit&) {
+  return std::make_unique<NullPeer>();
+}
+std::unique_ptr<ui::IPeer> FakeToolkit::CreatePanel(ui::TPanel&) {
+  return std::make_unique<NullPeer>();
+}
+std::unique_ptr<ui::IPeer> FakeToolkit::CreateTimer(ui::TTimer& timer) {
+  return std::make_unique<TimerPeerImpl>(*this, timer);
+}
+std::unique_ptr<ui::IPopupMenuPeer> FakeToolkit::CreatePopupMenu(ui::TPopupMenu& menu) {
+  return std::make_unique<PopupPeer>(*this, menu);
+}
+
+void FakeToolkit::ProcessMessages() {
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty()) return;
+      fn = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    fn();
+    {
+      std::lock_guard lock(mutex_);
+      ++ran_;
+    }
+    done_.notify_all();
+  }
+}
+
+bool FakeToolkit::RunOnUiThread(const std::function<void()>& fn) {
+  if (std::this_thread::get_id() == uiThread_) {
+    fn();
+    return true;
+  }
+  std::unique_lock lock(mutex_);
+  queue_.push_back(fn);
+  const unsigned long long ticket = ++handedOff_;
+  done_.wait(lock, [&] { return ran_ >= ticket; });
+  return true;
+}
+
+int FakeToolkit::MessageBox(const std::string& text, const std::string& caption,
+                            unsigned flags) {
+  messageBoxes.push_back({text, caption, flags});
+  return messageBoxAnswer;
+}
+
+void FakeToolkit::AdvanceTime(unsigned ms) {
+  for (unsigned step = 0; step < ms; ++step) {
+    // Copy: a tick may create or destroy timers.
+    std::vector<TimerState*> timers = timers_;
+    for (TimerState* t : timers) {
+      if (!t->timer->Enabled() || t->timer->Interval() == 0) continue;
+      if (++t->elapsed >= t->timer->Interval()) {
+        t->elapsed = 0;
+        t->timer->Tick();
+      }
+    }
+  }
+}
+
+ui::TForm* FakeToolkit::FindForm(const std::string& name) const {
+  for (ui::TForm* form : forms_) {
+    if (form->Name() == name) return form;
+  }
+  return nullptr;
+}
+
+}  // namespace fake

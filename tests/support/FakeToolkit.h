@@ -1,0 +1,96 @@
+// A headless backend for behaviour tests: no window system, no clock. Tests advance time, set
+// the cursor, choose menu entries and answer message boxes; everything the program asked of the
+// backend is recorded for them to read.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/Menus.h"
+#include "ui/Toolkit.h"
+
+namespace fake {
+
+struct PopupRecord {
+  ui::TPopupMenu* menu;
+  int x;
+  int y;
+};
+
+struct MessageBoxRecord {
+  std::string text;
+  std::string caption;
+  unsigned flags;
+};
+
+class FakeToolkit : public ui::IToolkit {
+ public:
+  FakeToolkit();
+
+  std::unique_ptr<ui::IFormPeer> CreateForm(ui::TForm& form) override;
+  std::unique_ptr<ui::IPeer> CreateLabel(ui::TLabel& label) override;
+  std::unique_ptr<ui::IPeer> CreateImage(ui::TImage& image) override;
+  std::unique_ptr<ui::IPeer> CreateButton(ui::TButton& button) override;
+  std::unique_ptr<ui::IPeer> CreateEdit(ui::TEdit& edit) override;
+  std::unique_ptr<ui::IPeer> CreatePanel(ui::TPanel& panel) override;
+  std::unique_ptr<ui::IPeer> CreateTimer(ui::TTimer& timer) override;
+  std::unique_ptr<ui::IPopupMenuPeer> CreatePopupMenu(ui::TPopupMenu& menu) override;
+
+  void SetTitle(const std::string& text) override { title = text; }
+  void RunLoop() override {}
+  void Quit() override { ++quits; }
+  void ProcessMessages() override;
+  bool RunOnUiThread(const std::function<void()>& fn) override;
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  bool GetCursorPos(ui::TPoint& pos) override {
+    pos = cursor;
+    return true;
+  }
+
+  // Fires every enabled timer as often as `ms` of time allow.
+  void AdvanceTime(unsigned ms);
+  // Finds a window the program created by its form name.
+  ui::TForm* FindForm(const std::string& name) const;
+
+  // What the program did.
+  std::string title;
+  int quits = 0;
+  std::vector<PopupRecord> popups;
+  std::vector<MessageBoxRecord> messageBoxes;
+  std::vector<std::string> systemMoves;  // form names
+  std::vector<std::string> minimised;    // form names
+  std::vector<std::string> broughtToFront;
+
+  // What the user does next.
+  ui::TPoint cursor{0, 0};
+  int messageBoxAnswer = ui::IDOK;
+  // Chooses the entry of an open popup menu; returns nullptr to close it without a choice.
+  std::function<ui::TMenuItem*(ui::TPopupMenu&)> choose;
+
+ private:
+  struct TimerState {
+    ui::TTimer* timer;
+    unsigned elapsed;
+  };
+  std::vector<TimerState*> timers_;
+  std::vector<ui::TForm*> forms_;
+
+  std::thread::id uiThread_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::deque<std::function<void()>> queue_;
+  unsigned long long handedOff_ = 0;
+  unsigned long long ran_ = 0;
+
+  friend class FormPeer;
+  friend class TimerPeerImpl;
+};
+
+}  // namespace fake
