@@ -1,7 +1,7 @@
 #include "bar/TForm1.h"
 
-#include <vector>
 #include <initializer_list>
+#include <vector>
 
 #include "telvix/Endpoints.h"
 #include "ui/Application.h"
@@ -124,8 +124,8 @@ void TForm1::WireEvents() {
   Image7.OnClick = [this](auto&) { Image7Click(); };
 
   // Any mouse button on the title or the image areas drags the bar.
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{&Label1, &Image1, &Image2, &Image4,
-                                                               &Image5}) {
+  for (ui::TControl* c :
+       std::initializer_list<ui::TControl*>{&Label1, &Image1, &Image2, &Image4, &Image5}) {
     c->OnMouseDown = [this](auto&, ui::TMouseButton, ui::TShiftState, int, int) { Drag(); };
   }
   hoverRows_ = {

@@ -38,7 +38,8 @@ char32_t LastCodePoint(const std::string& text) {
   int extra = lead >= 0xF0u ? 3 : lead >= 0xE0u ? 2 : 1;
   char32_t cp = lead & (0x3Fu >> extra);
   for (int i = 1; i <= extra && start + static_cast<std::size_t>(i) < text.size(); ++i) {
-    cp = (cp << 6) | (static_cast<unsigned char>(text[start + static_cast<std::size_t>(i)]) & 0x3Fu);
+    cp =
+        (cp << 6) | (static_cast<unsigned char>(text[start + static_cast<std::size_t>(i)]) & 0x3Fu);
   }
   return cp;
 }

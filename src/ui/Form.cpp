@@ -4,7 +4,8 @@
 
 namespace ui {
 
-TForm::TForm(TApplication& app, std::string name) : TWinControl(nullptr, std::move(name)), app_(app) {
+TForm::TForm(TApplication& app, std::string name)
+    : TWinControl(nullptr, std::move(name)), app_(app) {
   SetVisible(false);  // every form starts hidden; the message loop shows the main form
   app_.RegisterForm(*this);
   Attach(app_.Toolkit().CreateForm(*this));

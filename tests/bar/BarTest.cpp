@@ -15,8 +15,8 @@ class Bar : public fake::ProgramFixture {
   // The colour of each menu label as one letter: b base, h highlight, ? anything else.
   std::string Colours() {
     std::string out;
-    for (ui::TLabel* l : {&bar.Label2, &bar.Label9, &bar.Label3, &bar.Label4, &bar.Label10,
-                          &bar.Label6}) {
+    for (ui::TLabel* l :
+         {&bar.Label2, &bar.Label9, &bar.Label3, &bar.Label4, &bar.Label10, &bar.Label6}) {
       out += l->Color() == TForm1::kBaseColor        ? 'b'
              : l->Color() == TForm1::kHighlightColor ? 'h'
                                                      : '?';
@@ -24,8 +24,8 @@ class Bar : public fake::ProgramFixture {
     return out;
   }
   void HighlightAll() {
-    for (ui::TLabel* l : {&bar.Label2, &bar.Label9, &bar.Label3, &bar.Label4, &bar.Label10,
-                          &bar.Label6}) {
+    for (ui::TLabel* l :
+         {&bar.Label2, &bar.Label9, &bar.Label3, &bar.Label4, &bar.Label10, &bar.Label6}) {
       l->SetColor(TForm1::kHighlightColor);
     }
   }
@@ -40,11 +40,10 @@ TEST_F(Bar, HoverTable) {
     int height;  // -1: unchanged
   };
   const Row rows[] = {
-      {&bar.Label2, "hbhhhh", -1},  {&bar.Label9, "bhbbhh", -1},
-      {&bar.Label3, "bhhbhh", -1},  {&bar.Label4, "hbbhbh", -1},
-      {&bar.Label10, "hhhbhb", -1}, {&bar.Label6, "hhhhbh", -1},
-      {&bar.Image1, "bhhhhh", 77},  {&bar.Image2, "bbbbbh", 77},
-      {&bar.Image3, "hhhhhb", -1},  {&bar.Label8, "hhhhhh", 22},
+      {&bar.Label2, "hbhhhh", -1}, {&bar.Label9, "bhbbhh", -1},  {&bar.Label3, "bhhbhh", -1},
+      {&bar.Label4, "hbbhbh", -1}, {&bar.Label10, "hhhbhb", -1}, {&bar.Label6, "hhhhbh", -1},
+      {&bar.Image1, "bhhhhh", 77}, {&bar.Image2, "bbbbbh", 77},  {&bar.Image3, "hhhhhb", -1},
+      {&bar.Label8, "hhhhhh", 22},
   };
   for (const Row& row : rows) {
     for (int start : {22, 77}) {
@@ -62,8 +61,8 @@ TEST_F(Bar, RollsUpOverTheBottomStripAndOnlyTheLeftAndMiddleTopImagesUnroll) {
   bar.Label8.MouseMove(0, 5, 5);
   EXPECT_EQ(bar.Height(), 22);
   EXPECT_EQ(bar.Top(), 0);  // the top edge stays
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{
-           &bar.Image3, &bar.Label1, &bar.Image7, &bar.Image8, &bar.Image12}) {
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{&bar.Image3, &bar.Label1, &bar.Image7,
+                                                              &bar.Image8, &bar.Image12}) {
     c->MouseMove(0, 1, 1);
     EXPECT_EQ(bar.Height(), 22) << c->Name();
   }
@@ -96,8 +95,10 @@ TEST_F(Bar, LabelsOpenTheirMenusUnderThemselvesWhereverTheBarIs) {
     ui::TLabel* label;
     ui::TPopupMenu* menu;
   };
-  const Case cases[] = {{&bar.Label2, &bar.PopupMenu1}, {&bar.Label9, &bar.PopupMenu7},
-                        {&bar.Label3, &bar.PopupMenu2}, {&bar.Label4, &bar.PopupMenu3},
+  const Case cases[] = {{&bar.Label2, &bar.PopupMenu1},
+                        {&bar.Label9, &bar.PopupMenu7},
+                        {&bar.Label3, &bar.PopupMenu2},
+                        {&bar.Label4, &bar.PopupMenu3},
                         {&bar.Label6, &bar.PopupMenu4}};
   // The window system moved the bar, as a drag does.
   for (ui::TPoint at : {ui::TPoint{309, 0}, ui::TPoint{40, 300}}) {
@@ -114,8 +115,8 @@ TEST_F(Bar, LabelsOpenTheirMenusUnderThemselvesWhereverTheBarIs) {
 }
 
 TEST_F(Bar, AnyButtonOnTheTitleOrImageAreasDragsTheBarAndNothingElseDoes) {
-  for (auto button : {ui::TMouseButton::mbLeft, ui::TMouseButton::mbRight,
-                      ui::TMouseButton::mbMiddle}) {
+  for (auto button :
+       {ui::TMouseButton::mbLeft, ui::TMouseButton::mbRight, ui::TMouseButton::mbMiddle}) {
     for (ui::TControl* c : std::initializer_list<ui::TControl*>{
              &bar.Label1, &bar.Image1, &bar.Image2, &bar.Image4, &bar.Image5}) {
       toolkit.systemMoves.clear();
@@ -124,9 +125,9 @@ TEST_F(Bar, AnyButtonOnTheTitleOrImageAreasDragsTheBarAndNothingElseDoes) {
     }
   }
   toolkit.systemMoves.clear();
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{
-           &bar.Image3, &bar.Image6, &bar.Label2, &bar.Label5, &bar.Label7, &bar.Image7,
-           &bar.Image8, &bar.Image12}) {
+  for (ui::TControl* c :
+       std::initializer_list<ui::TControl*>{&bar.Image3, &bar.Image6, &bar.Label2, &bar.Label5,
+                                            &bar.Label7, &bar.Image7, &bar.Image8, &bar.Image12}) {
     c->MouseDown(ui::TMouseButton::mbLeft, 0, 3, 3);
   }
   EXPECT_TRUE(toolkit.systemMoves.empty());

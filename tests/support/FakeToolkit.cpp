@@ -118,8 +118,7 @@ bool FakeToolkit::RunOnUiThread(const std::function<void()>& fn) {
   return true;
 }
 
-int FakeToolkit::MessageBox(const std::string& text, const std::string& caption,
-                            unsigned flags) {
+int FakeToolkit::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   messageBoxes.push_back({text, caption, flags});
   return messageBoxAnswer;
 }

@@ -78,8 +78,8 @@ std::string Reduce(const std::string& pattern) {
   int n = 0;
   for (char c : pattern) {
     const bool separator = c == 's' || c == 'S';
-    auto& item = level.Add(std::make_unique<ui::TMenuItem>("N" + std::to_string(++n),
-                                                           separator ? "-" : "entry"));
+    auto& item = level.Add(
+        std::make_unique<ui::TMenuItem>("N" + std::to_string(++n), separator ? "-" : "entry"));
     item.SetVisible(c == 's' || c == 'e');
   }
   level.PrepareToOpen();
@@ -100,13 +100,13 @@ TEST(Menus, SeparatorReductionKeepsOnlyUsefulSeparators) {
     const char* after;
   };
   for (const Case& c : std::initializer_list<Case>{
-           {"sses", "SSeS"},              // leading and trailing ones go
-           {"essse", "eSSse"},            // a run keeps its last
-           {"eSe", "ese"},                // a stored-hidden one shows before a visible entry
-           {"esEse", "eSEse"},            // a hidden entry does not break a run
-           {"eseEs", "eseES"},            // the trailing one goes, the earlier stays
-           {"eeEsEEEsE", "eeESEEESE"},    // the television menu: two entries, no line
-           {"eSEsEs", "eSESES"},          // nothing visible follows: all go
+           {"sses", "SSeS"},            // leading and trailing ones go
+           {"essse", "eSSse"},          // a run keeps its last
+           {"eSe", "ese"},              // a stored-hidden one shows before a visible entry
+           {"esEse", "eSEse"},          // a hidden entry does not break a run
+           {"eseEs", "eseES"},          // the trailing one goes, the earlier stays
+           {"eeEsEEEsE", "eeESEEESE"},  // the television menu: two entries, no line
+           {"eSEsEs", "eSESES"},        // nothing visible follows: all go
            {"", ""},
        }) {
     EXPECT_EQ(Reduce(c.before), c.after) << c.before;

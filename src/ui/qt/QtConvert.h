@@ -11,7 +11,9 @@
 
 namespace ui::qt {
 
-inline QString ToQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline QString ToQString(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 inline std::string FromQString(const QString& s) { return s.toUtf8().toStdString(); }
 
 // System colours map onto the application palette.

@@ -130,8 +130,8 @@ class LabelWidget : public Forwarding<QWidget> {
 class ControlPeer : public WidgetPeer<QWidget> {
  public:
   ControlPeer(QWidget* widget, TControl& control) : WidgetPeer(widget), control_(control) {
-    for (TProp p : {TProp::Bounds, TProp::Visible, TProp::Enabled, TProp::Cursor, TProp::Hint,
-                    TProp::Font}) {
+    for (TProp p :
+         {TProp::Bounds, TProp::Visible, TProp::Enabled, TProp::Cursor, TProp::Hint, TProp::Font}) {
       ApplyCommon(*widget_, control_, p);
     }
   }
@@ -327,7 +327,8 @@ class ButtonPeer : public ControlPeer {
 
 class EditPeer : public ControlPeer {
  public:
-  EditPeer(QLineEdit* widget, TEdit& edit) : ControlPeer(widget, edit), edit_(edit), widget_(widget) {
+  EditPeer(QLineEdit* widget, TEdit& edit)
+      : ControlPeer(widget, edit), edit_(edit), widget_(widget) {
     QObject::connect(widget_, &QLineEdit::textEdited,
                      [&edit](const QString& text) { edit.TextChangedByUser(FromQString(text)); });
   }

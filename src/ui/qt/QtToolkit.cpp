@@ -10,9 +10,7 @@
 
 namespace ui::qt {
 
-QtToolkit::QtToolkit() : receiver_(new QObject) {
-  QApplication::setQuitOnLastWindowClosed(false);
-}
+QtToolkit::QtToolkit() : receiver_(new QObject) { QApplication::setQuitOnLastWindowClosed(false); }
 
 QtToolkit::~QtToolkit() {
   quitting_ = true;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what building (and, with --test, testing) needs from Debian's packages. Runs apt
+# through sudo when not root, and only when something is missing.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev
+          libglib2.0-dev libcurl4-openssl-dev nlohmann-json3-dev fonts-wqy-zenhei
+          xvfb xauth x11-utils xdotool imagemagick)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+             clang-format clang-tidy)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the plain build, the style checks, and the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer. The tests that need a window system run
+# on a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh --test
+jobs=$(nproc)
+
+run_tests() {  # build-dir
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    ctest --test-dir "$1" --output-on-failure -j "$jobs"
+}
+
+echo "== build"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake --build build/test
+
+echo "== style"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+bash scripts/tidy.sh build/test
+
+echo "== tests"
+run_tests build/test
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=address,undefined
+cmake --build build/asan
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp run_tests build/asan
