@@ -17,7 +17,8 @@ TProgram::TProgram(ui::TApplication& app, TProgramServices services) : app_(app)
   app_.SetTitle(kApplicationTitle);
 
   form1_ = std::make_unique<TForm1>(
-      app_, TBarServices{services.shell, windows_, std::move(services.checkForUpgrade)});
+      app_, TBarServices{services.catalogue, services.shell, services.handoff, services.autoStart,
+                         windows_, std::move(services.checkForUpgrade)});
   windows_.Form1 = form1_.get();
   form1_->FormCreate();
 

@@ -18,7 +18,10 @@ namespace telvix {
 inline constexpr const char* kApplicationTitle = "网络电视Telvix";
 
 struct TProgramServices {
+  const TCatalogue& catalogue;
   os::IShell& shell;
+  os::IStreamHandoff& handoff;
+  os::IAutoStart& autoStart;
   std::function<void()> checkForUpgrade;
 };
 

@@ -3,7 +3,10 @@
 #include <QIcon>
 
 #include "app/Program.h"
+#include "catalogue/Catalogue.h"
 #include "os/posix/GioShell.h"
+#include "os/posix/GioStreamHandoff.h"
+#include "os/posix/XdgAutoStart.h"
 #include "ui/Application.h"
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtToolkit.h"
@@ -19,8 +22,18 @@ int main(int argc, char* argv[]) {
 
   ui::qt::QtToolkit toolkit;
   ui::TApplication app(toolkit);
+  app.SetTitle(telvix::kApplicationTitle);
+  telvix::TCatalogue catalogue;
+  try {
+    catalogue = telvix::LoadBuiltInCatalogue();
+  } catch (const telvix::TCatalogueError& e) {
+    app.ShowException(e.what());
+    return 1;
+  }
   os::posix::GioShell shell;
+  os::posix::GioStreamHandoff handoff;
+  os::posix::XdgAutoStart autoStart;
   // The upgrade controller arrives with the self-upgrade work; until then the check is a no-op.
-  telvix::TProgram program(app, {shell, [] {}});
+  telvix::TProgram program(app, {catalogue, shell, handoff, autoStart, [] {}});
   return program.Run();
 }

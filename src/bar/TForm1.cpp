@@ -25,9 +25,58 @@ ui::TFont SongFont(ui::TColor color, bool bold = false) {
 }  // namespace
 
 TForm1::TForm1(ui::TApplication& app, TBarServices services)
-    : TForm(app, "Form1"), services_(std::move(services)) {
+    : TForm(app, "Form1"),
+      services_(std::move(services)),
+      launcher_({app, services_.windows, services_.shell, services_.autoStart, WebBrowser1,
+                 WebBrowser2, [this](const std::string& name) { return MenuByName(name); },
+                 services_.checkForUpgrade}) {
   LayOut();
   WireEvents();
+  BuildMenus();
+}
+
+std::array<ui::TPopupMenu*, 8> TForm1::Menus() {
+  return {&PopupMenu1, &PopupMenu2, &PopupMenu3, &PopupMenu4,
+          &PopupMenu5, &PopupMenu6, &PopupMenu7, &PopupMenu8};
+}
+
+ui::TPopupMenu* TForm1::MenuByName(const std::string& name) {
+  for (ui::TPopupMenu* menu : Menus()) {
+    if (menu->Name() == name) return menu;
+  }
+  return nullptr;
+}
+
+void TForm1::BuildMenus() {
+  for (const TCatalogueMenu& data : services_.catalogue.menus) {
+    ui::TPopupMenu* menu = MenuByName(data.name);
+    if (menu == nullptr) continue;
+    menu->SetAutoPopup(data.autoPopup);
+    AddEntries(menu->Items(), data.items);
+  }
+}
+
+void TForm1::AddEntries(ui::TMenuItem& parent, const std::vector<TCatalogueEntry>& entries) {
+  for (const TCatalogueEntry& entry : entries) {
+    auto& item = parent.Add(std::make_unique<ui::TMenuItem>(entry.name, entry.caption));
+    item.SetVisible(entry.visible);
+    item.SetEnabled(entry.enabled);
+    AddEntries(item, entry.children);
+    if (entry.action) {
+      const TLaunchAction* action = &*entry.action;
+      item.OnClick = [this, action](ui::TMenuItem&) { launcher_.PerformLaunchAction(*action); };
+    }
+  }
+}
+
+bool TForm1::PerformEntry(const std::string& name) {
+  for (ui::TPopupMenu* menu : Menus()) {
+    if (ui::TMenuItem* item = ui::FindItem(menu->Items(), name)) {
+      App().HandleEvent([item] { item->Click(); });
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string TForm1::HomePage() { return std::string("http://") + endpoints::kHomeHost; }
@@ -107,7 +156,6 @@ void TForm1::LayOut() {
 
   Timer1.SetInterval(3000);
   Timer1.SetEnabled(true);
-  PopupMenu1.SetAutoPopup(false);
 }
 
 void TForm1::WireEvents() {
@@ -152,7 +200,7 @@ void TForm1::WireEvents() {
 void TForm1::FormCreate() {
   // Above ordinary windows, at the bar's own place and size.
   SetStayOnTop(true);
-  if (services_.checkForUpgrade) services_.checkForUpgrade();
+  PerformEntry("N15");  // "软件自动升级"
 }
 
 void TForm1::ShowMenuBelow(ui::TPopupMenu& menu, const ui::TLabel& label) {

@@ -4,12 +4,18 @@
 // product's address every three seconds.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "catalogue/Catalogue.h"
+#include "catalogue/HiddenBrowser.h"
+#include "catalogue/Launcher.h"
 #include "catalogue/WindowSet.h"
+#include "os/AutoStart.h"
 #include "os/Shell.h"
+#include "os/StreamHandoff.h"
 #include "tray/NotifyIcon.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
@@ -19,7 +25,10 @@ namespace telvix {
 
 // What the bar needs from the rest of the program.
 struct TBarServices {
+  const TCatalogue& catalogue;
   os::IShell& shell;
+  os::IStreamHandoff& handoff;
+  os::IAutoStart& autoStart;
   TWindowSet& windows;
   // Starts an upgrade check (the help menu's "软件自动升级").
   std::function<void()> checkForUpgrade;
@@ -38,6 +47,10 @@ class TForm1 : public ui::TForm {
   // The creation handler: topmost, then the first upgrade check.
   void FormCreate();
 
+ private:
+  TBarServices services_;  // first: the members below use it
+
+ public:
   // Controls in design order: later ones lie above earlier ones.
   ui::TImage Image1{*this, "Image1"};
   ui::TImage Image2{*this, "Image2"};
@@ -67,6 +80,8 @@ class TForm1 : public ui::TForm {
   ui::TPopupMenu PopupMenu6{*this, "PopupMenu6"};
   ui::TPopupMenu PopupMenu7{*this, "PopupMenu7"};
   ui::TPopupMenu PopupMenu8{*this, "PopupMenu8"};
+  THiddenBrowser WebBrowser1{"WebBrowser1", 1, services_.handoff};
+  THiddenBrowser WebBrowser2{"WebBrowser2", 2, services_.handoff};
   ui::TTimer Timer1{*this, "Timer1"};
   TNotifyIcon NotifyIcon1{*this, "NotifyIcon1"};
 
@@ -89,9 +104,18 @@ class TForm1 : public ui::TForm {
   // Makes the bar visible and brings it to the front (tray double click, "显示主界面").
   void ShowBar() { Show(); }
 
+  std::array<ui::TPopupMenu*, 8> Menus();
+  // The catalogue menu of that name ("PopupMenu1" …); null for another name.
+  ui::TPopupMenu* MenuByName(const std::string& name);
+  // Performs a catalogue entry as if it had been chosen; false when there is no such entry.
+  bool PerformEntry(const std::string& name);
+  TLauncher& Launcher() { return launcher_; }
+
  private:
   void LayOut();
   void WireEvents();
+  void BuildMenus();
+  void AddEntries(ui::TMenuItem& parent, const std::vector<TCatalogueEntry>& entries);
 
   // One row of the hover rules: moving over `over` gives the listed labels the base colour,
   // the highlighted label the highlight colour, and sets the bar's height unless it is 0.
@@ -103,8 +127,8 @@ class TForm1 : public ui::TForm {
   };
   static constexpr int kUnchanged = 0;
 
-  TBarServices services_;
   std::vector<THoverRow> hoverRows_;
+  TLauncher launcher_;
 };
 
 }  // namespace telvix

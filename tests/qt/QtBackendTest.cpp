@@ -8,7 +8,9 @@
 #include <QWindow>
 
 #include "app/Program.h"
+#include "support/FakeOs.h"
 #include "support/FakeShell.h"
+#include "support/ProgramFixture.h"
 #include "ui/Application.h"
 #include "ui/qt/QtPeers.h"
 #include "ui/qt/QtToolkit.h"
@@ -18,9 +20,6 @@ namespace {
 class QtBar : public ::testing::Test {
  protected:
   QtBar() {
-    auto& item = program.Bar().PopupMenu1.Items().Add(
-        std::make_unique<ui::TMenuItem>("N153", "网络电视台1"));
-    item.OnClick = [this](ui::TMenuItem&) { ++chosen; };
     // Show without entering the loop: the test drives it.
     program.Bar().Show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(BarWidget()));
@@ -44,8 +43,9 @@ class QtBar : public ::testing::Test {
   ui::qt::QtToolkit toolkit;
   ui::TApplication app{toolkit};
   fake::FakeShell shell;
-  telvix::TProgram program{app, {shell, [] {}}};
-  int chosen = 0;
+  fake::FakeHandoff handoff;
+  fake::FakeAutoStart autoStart;
+  telvix::TProgram program{app, {fake::BuiltInCatalogue(), shell, handoff, autoStart, [] {}}};
 };
 
 TEST_F(QtBar, TheBarIsABorderlessTopmostWindowAtItsDesignPlace) {
@@ -68,15 +68,20 @@ TEST_F(QtBar, ALabelOpensItsMenuUnderItselfAlsoAfterTheBarMoved) {
   EXPECT_EQ(MenuPositionAfterClicking(bar.Label2), QPoint(100 + 14, 200 + 29 + 12));
 }
 
-TEST_F(QtBar, ChoosingAMenuEntryRunsItAfterTheMenuClosed) {
-  QTimer::singleShot(0, [] {
+TEST_F(QtBar, TheTelevisionMenuShowsTwoEntriesAndChoosingOneRunsItAfterTheMenuClosed) {
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : menu->actions()) shown << (a->isSeparator() ? "-" : a->text());
       menu->actions().first()->trigger();
       menu->close();
     }
   });
   QTest::mouseClick(ui::qt::WidgetOf(program.Bar().Label2), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(shown, QStringList({"网络电视台1", "网络电视台2"}));
+  // "网络电视台1" shows its portal window and hides the bar.
+  EXPECT_TRUE(program.Windows().Form8->Visible());
+  EXPECT_FALSE(program.Bar().Visible());
 }
 
 TEST_F(QtBar, RollingUpResizesTheWindow) {

@@ -22,7 +22,11 @@ class FormPeer : public ui::IFormPeer {
     auto& forms = toolkit_.forms_;
     forms.erase(std::remove(forms.begin(), forms.end(), &form_), forms.end());
   }
-  void Changed(ui::TProp) override {}
+  void Changed(ui::TProp what) override {
+    if (what == ui::TProp::Visible) {
+      toolkit_.shownHidden.push_back(form_.Name() + (form_.Visible() ? "+" : "-"));
+    }
+  }
   void BringToFront() override { toolkit_.broughtToFront.push_back(form_.Name()); }
   void Minimize() override { toolkit_.minimised.push_back(form_.Name()); }
   void StartSystemMove() override { toolkit_.systemMoves.push_back(form_.Name()); }

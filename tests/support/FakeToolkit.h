@@ -67,6 +67,7 @@ class FakeToolkit : public ui::IToolkit {
   std::vector<std::string> systemMoves;  // form names
   std::vector<std::string> minimised;    // form names
   std::vector<std::string> broughtToFront;
+  std::vector<std::string> shownHidden;  // "Form8+" shown, "Form1-" hidden, in order
 
   // What the user does next.
   ui::TPoint cursor{0, 0};

@@ -4,19 +4,30 @@
 #include <gtest/gtest.h>
 
 #include "app/Program.h"
+#include "catalogue/Catalogue.h"
+#include "support/FakeOs.h"
 #include "support/FakeShell.h"
 #include "support/FakeToolkit.h"
 #include "ui/Application.h"
 
 namespace fake {
 
+// The built-in catalogue, parsed once for all tests.
+inline const telvix::TCatalogue& BuiltInCatalogue() {
+  static const telvix::TCatalogue catalogue = telvix::LoadBuiltInCatalogue();
+  return catalogue;
+}
+
 class ProgramFixture : public ::testing::Test {
  protected:
   FakeToolkit toolkit;
   ui::TApplication app{toolkit};
   FakeShell shell;
+  FakeHandoff handoff;
+  FakeAutoStart autoStart;
   int upgradeChecks = 0;
-  telvix::TProgram program{app, {shell, [this] { ++upgradeChecks; }}};
+  telvix::TProgram program{
+      app, {BuiltInCatalogue(), shell, handoff, autoStart, [this] { ++upgradeChecks; }}};
   telvix::TForm1& bar = program.Bar();
 };
 

@@ -1,0 +1,225 @@
+#include "catalogue/Catalogue.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "os/Resources.h"
+#include "telvix/Endpoints.h"
+
+namespace telvix {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kMaxDepth = 3;  // menu › group › subgroup › entry
+
+bool IsValidName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool IsKnownWindow(const std::string& w) {
+  static const std::set<std::string> windows = {"TForm1", "TForm3", "TForm4", "TForm5", "TForm6",
+                                                "TForm7", "TForm8", "TForm9", "TForm10"};
+  return windows.count(w) != 0;
+}
+
+bool IsKnownMenu(const std::string& m) {
+  return m.size() == 10 && m.starts_with("PopupMenu") && m[9] >= '1' && m[9] <= '8';
+}
+
+void ReplaceAll(std::string& s, std::string_view token, const std::string& value) {
+  for (std::size_t at = s.find(token); at != std::string::npos;
+       at = s.find(token, at + value.size())) {
+    s.replace(at, token.size(), value);
+  }
+}
+
+// Reads the data into the model, noting every problem with the entry's path.
+class Reader {
+ public:
+  explicit Reader(const TCatalogueTokens* tokens) : tokens_(tokens) {}
+
+  TCatalogue Read(std::string_view text) {
+    TCatalogue catalogue;
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+      Problem("the data is not valid JSON");
+      return catalogue;
+    }
+    if (!doc.is_object() || !doc.contains("menus") || !doc["menus"].is_array()) {
+      Problem("the data has no \"menus\" list");
+      return catalogue;
+    }
+    for (const json& m : doc["menus"]) catalogue.menus.push_back(ReadMenu(m));
+    return catalogue;
+  }
+
+  std::vector<std::string> problems;
+
+ private:
+  void Problem(const std::string& what) { problems.push_back(what); }
+
+  std::string Where(const std::vector<std::string>& path, const std::string& name) const {
+    std::string out;
+    for (const std::string& p : path) out += (out.empty() ? "" : " › ") + p;
+    return out + " (" + (name.empty() ? "no name" : name) + ")";
+  }
+
+  TCatalogueMenu ReadMenu(const json& m) {
+    TCatalogueMenu menu;
+    menu.name = m.value("name", "");
+    if (!IsKnownMenu(menu.name)) Problem("unknown menu \"" + menu.name + "\"");
+    if (!seen_.insert(menu.name).second) Problem("menu " + menu.name + " appears twice");
+    menu.autoPopup = m.value("autoPopup", true);
+    std::vector<std::string> path{menu.name};
+    if (m.contains("items") && m["items"].is_array()) {
+      for (const json& e : m["items"]) menu.items.push_back(ReadEntry(e, path, 1));
+    }
+    return menu;
+  }
+
+  TCatalogueEntry ReadEntry(const json& e, std::vector<std::string>& path, int depth) {
+    TCatalogueEntry entry;
+    if (!e.is_object()) {
+      Problem(Where(path, "") + ": an entry is not an object");
+      return entry;
+    }
+    entry.name = e.value("name", "");
+    entry.caption = e.value("caption", "");
+    entry.visible = e.value("visible", true);
+    entry.enabled = e.value("enabled", true);
+    path.push_back(entry.caption);
+    const std::string where = Where(path, entry.name);
+    if (!IsValidName(entry.name)) {
+      Problem(where + ": a name must be ASCII letters and digits");
+    } else if (!seen_.insert(entry.name).second) {
+      Problem(where + ": the name is used twice");
+    }
+    if (depth > kMaxDepth) Problem(where + ": more than three levels below its menu");
+    if (e.contains("items")) {
+      for (const json& child : e["items"]) {
+        entry.children.push_back(ReadEntry(child, path, depth + 1));
+      }
+      if (entry.children.empty()) Problem(where + ": a group without entries");
+    }
+    if (e.contains("action")) {
+      if (entry.IsGroup()) Problem(where + ": a group carries an action");
+      if (entry.IsSeparator()) Problem(where + ": a separator carries an action");
+      entry.action = ReadAction(e["action"], where);
+    }
+    path.pop_back();
+    return entry;
+  }
+
+  TLaunchAction ReadAction(const json& a, const std::string& where) {
+    TLaunchAction action;
+    const std::string kindName = a.value("kind", "");
+    auto kind = LaunchKindFromName(kindName);
+    if (!kind || *kind == TLaunchKind::lkNone) {
+      Problem(where + ": unknown action kind \"" + kindName + "\"");
+      return action;
+    }
+    action.kind = *kind;
+    action.target = a.value("target", "");
+    action.browser = a.value("browser", 0);
+    action.window = a.value("window", "");
+    action.menu = a.value("menu", "");
+    action.caption = a.value("caption", "");
+    action.text = a.value("text", "");
+    if (tokens_ != nullptr) {
+      ReplaceAll(action.target, "{home}", tokens_->home);
+      ReplaceAll(action.target, "{directory}", tokens_->directory);
+      ReplaceAll(action.target, "{email}", tokens_->email);
+    }
+    switch (action.kind) {
+      case TLaunchKind::lkNavigate:
+        if (action.browser != 1 && action.browser != 2) {
+          Problem(where + ": a navigate action needs browser 1 or 2");
+        }
+        [[fallthrough]];
+      case TLaunchKind::lkShellOpenThenBlank:
+      case TLaunchKind::lkRunProgram:
+        if (!a.contains("target") || action.target.empty()) Problem(where + ": no target");
+        break;
+      case TLaunchKind::lkShellOpen:
+        // An empty shell target is allowed (it opens nothing), a missing one is not.
+        if (!a.contains("target")) Problem(where + ": no target");
+        break;
+      case TLaunchKind::lkShowWindow:
+      case TLaunchKind::lkShowWindowHideBar:
+      case TLaunchKind::lkHideBarShowWindow:
+        if (!IsKnownWindow(action.window)) {
+          Problem(where + ": unknown window \"" + action.window + "\"");
+        }
+        break;
+      case TLaunchKind::lkPopupMenu:
+        if (!IsKnownMenu(action.menu)) Problem(where + ": unknown menu \"" + action.menu + "\"");
+        break;
+      case TLaunchKind::lkMessage:
+        if (action.text.empty()) Problem(where + ": a message without text");
+        break;
+      default:
+        break;
+    }
+    return action;
+  }
+
+  const TCatalogueTokens* tokens_;
+  std::set<std::string> seen_;
+};
+
+const TCatalogueEntry* FindIn(const std::vector<TCatalogueEntry>& entries, std::string_view name) {
+  for (const TCatalogueEntry& e : entries) {
+    if (e.name == name) return &e;
+    if (const TCatalogueEntry* found = FindIn(e.children, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const TCatalogueMenu* TCatalogue::Menu(std::string_view name) const {
+  for (const TCatalogueMenu& m : menus) {
+    if (m.name == name) return &m;
+  }
+  return nullptr;
+}
+
+const TCatalogueEntry* TCatalogue::Find(std::string_view name) const {
+  for (const TCatalogueMenu& m : menus) {
+    if (const TCatalogueEntry* found = FindIn(m.items, name)) return found;
+  }
+  return nullptr;
+}
+
+TCatalogue ParseCatalogue(std::string_view json, const TCatalogueTokens& tokens) {
+  Reader reader(&tokens);
+  TCatalogue catalogue = reader.Read(json);
+  if (!reader.problems.empty()) {
+    std::string message = "The station catalogue is broken: " + reader.problems.front();
+    if (reader.problems.size() > 1) {
+      message += " (and " + std::to_string(reader.problems.size() - 1) + " more problems)";
+    }
+    throw TCatalogueError(message);
+  }
+  return catalogue;
+}
+
+std::vector<std::string> CheckCatalogue(std::string_view json) {
+  Reader reader(nullptr);
+  reader.Read(json);
+  return reader.problems;
+}
+
+TCatalogue LoadBuiltInCatalogue() {
+  return ParseCatalogue(os::ResourceText("catalogue.json"),
+                        {endpoints::kHomeHost, endpoints::kDirectoryHost, endpoints::kMakerEmail});
+}
+
+}  // namespace telvix
