@@ -11,7 +11,7 @@ trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
 
 win=""
 for _ in $(seq 100); do
-  win=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1 || true)
+  win=$(xdotool search --pid $pid --name '^Form1$' 2>/dev/null | head -n 1 || true)
   [ -n "$win" ] && break
   sleep 0.1
 done
