@@ -3,3 +3,8 @@ add_library(telvix_warnings INTERFACE)
 target_compile_options(telvix_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor
   -Woverloaded-virtual -Wold-style-cast -Wnull-dereference -Werror)
+# GCC 12 reports false -Wrestrict findings inside std::string at high optimisation (GCC bug
+# 105329); they are not about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(telvix_warnings INTERFACE -Wno-restrict)
+endif()

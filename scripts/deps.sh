@@ -6,9 +6,11 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev
           libglib2.0-dev libcurl4-openssl-dev nlohmann-json3-dev fonts-wqy-zenhei
           xvfb xauth x11-utils xdotool imagemagick)
+windows=false
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-             clang-format clang-tidy)
+             clang-format clang-tidy g++-mingw-w64-i686-posix wine wine32:i386)
+  windows=true
 fi
 
 missing=()
@@ -20,5 +22,9 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
+# Wine for the 32-bit Windows tests comes from the i386 architecture.
+if $windows && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

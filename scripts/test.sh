@@ -28,3 +28,11 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=address,undefined
 cmake --build build/asan
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp run_tests build/asan
+
+echo "== the core and its tests for 32-bit Windows, under Wine"
+cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_QT=OFF \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake
+cmake --build build/win32
+# Headless, quiet, and without the prompts for Wine's optional .NET and HTML engines.
+env -u DISPLAY WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  ctest --test-dir build/win32 --output-on-failure
