@@ -21,7 +21,7 @@
 namespace {
 
 struct Fixture {
-  ui::qt::QtToolkit toolkit;
+  ui::qt::QtToolkit toolkit{false};  // no web views: this tests the bar
   ui::TApplication app{toolkit};
   fake::FakeShell shell;
   fake::FakeHandoff handoff;

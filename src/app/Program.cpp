@@ -4,10 +4,12 @@ namespace telvix {
 
 namespace {
 
-std::unique_ptr<TPortalForm> MakePortal(ui::TApplication& app, TWindowSet& windows,
-                                        const TPortalDesign& design, ui::TForm*& ref) {
-  auto form = std::make_unique<TPortalForm>(app, windows, design);
+// Creates one portal window, fills its reference and runs its creation handler.
+template <typename Form>
+std::unique_ptr<Form> MakePortal(ui::TApplication& app, TPortalServices services, ui::TForm*& ref) {
+  auto form = std::make_unique<Form>(app, services);
   ref = form.get();
+  form->FormCreate();
   return form;
 }
 
@@ -25,13 +27,14 @@ TProgram::TProgram(ui::TApplication& app, TProgramServices services) : app_(app)
   form3_ = std::make_unique<TForm3>(app_, services.shell);
   windows_.Form3 = form3_.get();
 
-  form4_ = MakePortal(app_, windows_, kForm4Design, windows_.Form4);
-  form6_ = MakePortal(app_, windows_, kForm6Design, windows_.Form6);
-  form7_ = MakePortal(app_, windows_, kForm7Design, windows_.Form7);
-  form5_ = MakePortal(app_, windows_, kForm5Design, windows_.Form5);
-  form8_ = MakePortal(app_, windows_, kForm8Design, windows_.Form8);
-  form9_ = MakePortal(app_, windows_, kForm9Design, windows_.Form9);
-  form10_ = MakePortal(app_, windows_, kForm10Design, windows_.Form10);
+  const TPortalServices portal{windows_, services.shell};
+  form4_ = MakePortal<TForm4>(app_, portal, windows_.Form4);
+  form6_ = MakePortal<TForm6>(app_, portal, windows_.Form6);
+  form7_ = MakePortal<TForm7>(app_, portal, windows_.Form7);
+  form5_ = MakePortal<TForm5>(app_, portal, windows_.Form5);
+  form8_ = MakePortal<TForm8>(app_, portal, windows_.Form8);
+  form9_ = MakePortal<TForm9>(app_, portal, windows_.Form9);
+  form10_ = MakePortal<TForm10>(app_, portal, windows_.Form10);
 }
 
 TProgram::~TProgram() {

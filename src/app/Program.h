@@ -44,7 +44,13 @@ class TProgram {
   TWindowSet windows_;
   std::unique_ptr<TForm1> form1_;
   std::unique_ptr<TForm3> form3_;
-  std::unique_ptr<TPortalForm> form4_, form6_, form7_, form5_, form8_, form9_, form10_;
+  std::unique_ptr<TForm4> form4_;
+  std::unique_ptr<TForm6> form6_;
+  std::unique_ptr<TForm7> form7_;
+  std::unique_ptr<TForm5> form5_;
+  std::unique_ptr<TForm8> form8_;
+  std::unique_ptr<TForm9> form9_;
+  std::unique_ptr<TForm10> form10_;
 };
 
 }  // namespace telvix

@@ -1,4 +1,5 @@
 // The Linux shell's entry point: Qt Widgets for the windows, GIO for the desktop shell.
+#include <unistd.h>
 #include <QApplication>
 #include <QIcon>
 
@@ -11,7 +12,24 @@
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtToolkit.h"
 
+namespace {
+
+// Settings Qt WebEngine reads when the web-view module loads, made before Qt starts.
+void PrepareWebViews() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // One renderer process for the six pages and software drawing keep the memory down; a user's
+  // own flags win.
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--renderer-process-limit=1 --disable-gpu");
+  }
+  // Chromium refuses its sandbox to root.
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  PrepareWebViews();
   QApplication qapp(argc, argv);
   QApplication::setDesktopFileName(QStringLiteral("telvix"));
   QIcon icon;

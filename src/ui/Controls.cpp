@@ -147,6 +147,18 @@ TPanel::TPanel(TWinControl& parent, std::string name) : TWinControl(&parent, std
   Attach(Toolkit().CreatePanel(*this));
 }
 
+TWebBrowser::TWebBrowser(TWinControl& parent, std::string name)
+    : TWinControl(&parent, std::move(name)) {
+  Attach(Toolkit().CreateWebBrowser(*this));
+}
+
+void TWebBrowser::Navigate(const std::string& address) {
+  BrowserPeer().Navigate(address);
+  location_ = address;
+}
+
+void TWebBrowser::Stop() { BrowserPeer().Stop(); }
+
 TTimer::TTimer(TForm& owner, std::string name) : TComponent(std::move(name)), owner_(owner) {
   peer_ = owner.App().Toolkit().CreateTimer(*this);
 }

@@ -170,6 +170,20 @@ class TPanel : public TWinControl {
   TPanel(TWinControl& parent, std::string name);
 };
 
+// An embedded web browser.
+class TWebBrowser : public TWinControl {
+ public:
+  TWebBrowser(TWinControl& parent, std::string name);
+  // The address last asked for (empty before the first navigation).
+  const std::string& LocationURL() const { return location_; }
+  void Navigate(const std::string& address);
+  void Stop();
+
+ private:
+  IWebBrowserPeer& BrowserPeer() const { return *static_cast<IWebBrowserPeer*>(Peer()); }
+  std::string location_;
+};
+
 // A message timer on the user-interface thread.
 class TTimer : public TComponent {
  public:

@@ -56,6 +56,20 @@ void TPopupMenu::Popup(int x, int y) {
   owner_.App().HandleEvent([chosen] { chosen->Click(); });
 }
 
+TMainMenu::TMainMenu(TForm& owner, std::string name)
+    : TComponent(std::move(name)), owner_(owner), root_(Name(), "") {
+  peer_ = owner.App().Toolkit().CreateMainMenu(*this);
+}
+
+TMainMenu::~TMainMenu() = default;
+
+void TMainMenu::Rebuild() { peer_->Changed(TProp::Caption); }
+
+void TMainMenu::Choose(TMenuItem& item) {
+  if (item.IsGroup() || item.IsSeparator() || !item.Enabled()) return;
+  owner_.App().HandleEvent([&item] { item.Click(); });
+}
+
 TMenuItem* FindItem(TMenuItem& root, const std::string& name) {
   if (root.Name() == name) return &root;
   for (const auto& child : root.Items()) {

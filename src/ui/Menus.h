@@ -78,6 +78,24 @@ class TPopupMenu : public TComponent {
   std::unique_ptr<IPopupMenuPeer> peer_;
 };
 
+// A form's menu bar: the top-level items are the bar's menus.
+class TMainMenu : public TComponent {
+ public:
+  TMainMenu(TForm& owner, std::string name);
+  ~TMainMenu() override;
+  TMenuItem& Items() { return root_; }
+  TForm& Owner() const { return owner_; }
+  // After the items were added: the backend builds the bar from them.
+  void Rebuild();
+  // A leaf chosen in the bar (from the backend or a test): runs it through the error report.
+  void Choose(TMenuItem& item);
+
+ private:
+  TForm& owner_;
+  TMenuItem root_;
+  std::unique_ptr<IPeer> peer_;
+};
+
 // Finds an item by name anywhere below `root`; nullptr when there is none.
 TMenuItem* FindItem(TMenuItem& root, const std::string& name);
 

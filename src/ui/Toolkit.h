@@ -22,7 +22,9 @@ class TEdit;
 class TPanel;
 class TTimer;
 class TPopupMenu;
+class TMainMenu;
 class TMenuItem;
+class TWebBrowser;
 
 // What a control tells its peer after a property changed.
 enum class TProp {
@@ -71,6 +73,15 @@ class IPopupMenuPeer {
   virtual TMenuItem* Popup(int x, int y) = 0;
 };
 
+class IWebBrowserPeer : public IPeer {
+ public:
+  // Starts loading the address into the browser's area and returns at once; an address of a
+  // scheme the browser does not display goes to the handler registered for that scheme. An
+  // empty address leaves an empty page. Throws when the browser refuses the call.
+  virtual void Navigate(const std::string& address) = 0;
+  virtual void Stop() = 0;
+};
+
 class IToolkit {
  public:
   IToolkit() = default;
@@ -86,6 +97,10 @@ class IToolkit {
   virtual std::unique_ptr<IPeer> CreatePanel(TPanel& panel) = 0;
   virtual std::unique_ptr<IPeer> CreateTimer(TTimer& timer) = 0;
   virtual std::unique_ptr<IPopupMenuPeer> CreatePopupMenu(TPopupMenu& menu) = 0;
+  // A form's menu bar; the backend calls Click() on the chosen leaf (through the application's
+  // error report) and PrepareToOpen() on a level before it opens.
+  virtual std::unique_ptr<IPeer> CreateMainMenu(TMainMenu& menu) = 0;
+  virtual std::unique_ptr<IWebBrowserPeer> CreateWebBrowser(TWebBrowser& browser) = 0;
 
   // The application's title: the caption of its taskbar entry.
   virtual void SetTitle(const std::string& title) = 0;

@@ -40,7 +40,7 @@ class QtBar : public ::testing::Test {
     return where;
   }
 
-  ui::qt::QtToolkit toolkit;
+  ui::qt::QtToolkit toolkit{false};  // no web views: this tests the bar
   ui::TApplication app{toolkit};
   fake::FakeShell shell;
   fake::FakeHandoff handoff;

@@ -65,6 +65,21 @@ class PopupPeer : public ui::IPopupMenuPeer {
   ui::TPopupMenu& menu_;
 };
 
+class BrowserPeer : public ui::IWebBrowserPeer {
+ public:
+  BrowserPeer(FakeToolkit& toolkit, ui::TWebBrowser& browser)
+      : toolkit_(toolkit), browser_(browser) {}
+  void Changed(ui::TProp) override {}
+  void Navigate(const std::string& address) override {
+    toolkit_.browserCalls.push_back(browser_.Form().Name() + " navigate " + address);
+  }
+  void Stop() override { toolkit_.browserCalls.push_back(browser_.Form().Name() + " stop"); }
+
+ private:
+  FakeToolkit& toolkit_;
+  ui::TWebBrowser& browser_;
+};
+
 FakeToolkit::FakeToolkit() : uiThread_(std::this_thread::get_id()) {}
 
 std::unique_ptr<ui::IFormPeer> FakeToolkit::CreateForm(ui::TForm& form) {
@@ -90,6 +105,13 @@ std::unique_ptr<ui::IPeer> FakeToolkit::CreateTimer(ui::TTimer& timer) {
 }
 std::unique_ptr<ui::IPopupMenuPeer> FakeToolkit::CreatePopupMenu(ui::TPopupMenu& menu) {
   return std::make_unique<PopupPeer>(*this, menu);
+}
+
+std::unique_ptr<ui::IPeer> FakeToolkit::CreateMainMenu(ui::TMainMenu&) {
+  return std::make_unique<NullPeer>();
+}
+std::unique_ptr<ui::IWebBrowserPeer> FakeToolkit::CreateWebBrowser(ui::TWebBrowser& browser) {
+  return std::make_unique<BrowserPeer>(*this, browser);
 }
 
 void FakeToolkit::ProcessMessages() {

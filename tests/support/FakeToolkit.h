@@ -42,6 +42,8 @@ class FakeToolkit : public ui::IToolkit {
   std::unique_ptr<ui::IPeer> CreatePanel(ui::TPanel& panel) override;
   std::unique_ptr<ui::IPeer> CreateTimer(ui::TTimer& timer) override;
   std::unique_ptr<ui::IPopupMenuPeer> CreatePopupMenu(ui::TPopupMenu& menu) override;
+  std::unique_ptr<ui::IPeer> CreateMainMenu(ui::TMainMenu& menu) override;
+  std::unique_ptr<ui::IWebBrowserPeer> CreateWebBrowser(ui::TWebBrowser& browser) override;
 
   void SetTitle(const std::string& text) override { title = text; }
   void RunLoop() override {}
@@ -68,6 +70,8 @@ class FakeToolkit : public ui::IToolkit {
   std::vector<std::string> minimised;    // form names
   std::vector<std::string> broughtToFront;
   std::vector<std::string> shownHidden;  // "Form8+" shown, "Form1-" hidden, in order
+  // Browser calls in order: "Form4 navigate http://…", "Form4 stop".
+  std::vector<std::string> browserCalls;
 
   // What the user does next.
   ui::TPoint cursor{0, 0};

@@ -4,12 +4,15 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
+#include <utility>
 
 #include "ui/Application.h"
 #include "ui/qt/QtConvert.h"
@@ -109,6 +112,8 @@ class WidgetPeer : public PeerBase, public QtWidgetPeer {
   W* widget_;
 };
 
+class FormPeer;
+
 class LabelWidget : public Forwarding<QWidget> {
  public:
   LabelWidget(TLabel& label, QWidget* parent) : Forwarding(label, parent), label_(label) {}
@@ -183,9 +188,27 @@ class ImagePeer : public ControlPeer {
   ImageWidget* image_;
 };
 
+std::function<void()>& FirstPaintHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
 class FormWidget : public Forwarding<QWidget> {
  public:
-  explicit FormWidget(TForm& form) : Forwarding(form, nullptr), form_(form) {}
+  explicit FormWidget(TForm& form) : Forwarding(form, nullptr), form_(form) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    client_ = new QWidget(this);
+    layout->addWidget(client_);
+  }
+  QWidget* Client() const { return client_; }
+  // The menu bar above the client area; the window grows by its height.
+  void SetMenuBar(QMenuBar* bar) {
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+    menuBar_ = bar;
+  }
+  int MenuBarHeight() const { return menuBar_ != nullptr ? menuBar_->sizeHint().height() : 0; }
 
  protected:
   void closeEvent(QCloseEvent* e) override {
@@ -198,15 +221,21 @@ class FormWidget : public Forwarding<QWidget> {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(form_.Color()));
+    if (auto& handler = FirstPaintHandler()) {
+      // Once, after the first window reached the screen: start the deferred work.
+      QTimer::singleShot(0, std::exchange(handler, nullptr));
+    }
   }
 
  private:
   void Sync() {
     if (!isVisible()) return;
     const QPoint at = frameGeometry().topLeft();
-    form_.BoundsChangedByPlatform(at.x(), at.y(), width(), height());
+    form_.BoundsChangedByPlatform(at.x(), at.y(), width(), height() - MenuBarHeight());
   }
   TForm& form_;
+  QWidget* client_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
 };
 
 class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
@@ -249,6 +278,11 @@ class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
     widget_->activateWindow();
   }
   void Minimize() override { widget_->showMinimized(); }
+  QWidget* ClientWidget() const override { return widget_->Client(); }
+  void SetMenuBar(QMenuBar* bar) {
+    widget_->SetMenuBar(bar);
+    ApplyBounds();
+  }
   void StartSystemMove() override {
     if (QWindow* window = widget_->windowHandle()) window->startSystemMove();
   }
@@ -273,11 +307,12 @@ class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
   void ApplyBounds() {
     // A fixed border: the client size is the design size. A window that can be maximised
     // keeps the design size as its smallest.
+    const int height = form_.Height() + widget_->MenuBarHeight();
     if (form_.BorderIcons() & biMaximize) {
-      widget_->setMinimumSize(form_.Width(), form_.Height());
-      widget_->resize(form_.Width(), form_.Height());
+      widget_->setMinimumSize(form_.Width(), height);
+      widget_->resize(form_.Width(), height);
     } else {
-      widget_->setFixedSize(form_.Width(), form_.Height());
+      widget_->setFixedSize(form_.Width(), height);
     }
     if (form_.Position() == TPosition::poDesigned) widget_->move(form_.Left(), form_.Top());
   }
@@ -408,7 +443,53 @@ class PopupMenuPeer : public IPopupMenuPeer {
   TMenuItem* chosen_ = nullptr;
 };
 
-QWidget* ParentWidget(const TControl& control) { return WidgetOf(*control.Parent()); }
+QWidget* ParentWidget(const TControl& control) {
+  return dynamic_cast<const QtWidgetPeer&>(*control.Parent()->Peer()).ClientWidget();
+}
+
+class MainMenuPeer : public IPeer {
+ public:
+  explicit MainMenuPeer(TMainMenu& menu) : menu_(menu) {}
+  // The bar is built once its items exist (TMainMenu::Rebuild).
+  void Changed(TProp) override {
+    auto& form = dynamic_cast<FormPeer&>(*menu_.Owner().Peer());
+    if (bar_ == nullptr) {
+      bar_ = new QMenuBar;
+      form.SetMenuBar(bar_);
+    }
+    bar_->clear();
+    for (const auto& top : menu_.Items().Items()) {
+      TMenuItem* group = top.get();
+      QMenu* sub = bar_->addMenu(MenuText(group->Caption()));
+      QObject::connect(sub, &QMenu::aboutToShow, [this, sub, group] { Fill(*sub, *group); });
+    }
+  }
+
+ private:
+  void Fill(QMenu& qmenu, TMenuItem& level) {
+    level.PrepareToOpen();
+    qmenu.clear();
+    for (const auto& child : level.Items()) {
+      TMenuItem* item = child.get();
+      if (!item->Visible()) continue;
+      if (item->IsSeparator()) {
+        qmenu.addSeparator();
+      } else if (item->IsGroup()) {
+        QMenu* sub = qmenu.addMenu(MenuText(item->Caption()));
+        QObject::connect(sub, &QMenu::aboutToShow, [this, sub, item] { Fill(*sub, *item); });
+      } else {
+        QAction* action = qmenu.addAction(MenuText(item->Caption()));
+        action->setEnabled(item->Enabled());
+        // Queued: the chosen entry runs after its menu has closed.
+        QObject::connect(
+            action, &QAction::triggered, bar_, [this, item] { menu_.Choose(*item); },
+            Qt::QueuedConnection);
+      }
+    }
+  }
+  TMainMenu& menu_;
+  QMenuBar* bar_ = nullptr;  // owned by the form's widget
+};
 
 }  // namespace
 
@@ -442,6 +523,14 @@ std::unique_ptr<IPeer> MakeTimerPeer(TTimer& timer) { return std::make_unique<Ti
 
 std::unique_ptr<IPopupMenuPeer> MakePopupMenuPeer(TPopupMenu& menu) {
   return std::make_unique<PopupMenuPeer>(menu);
+}
+
+std::unique_ptr<IPeer> MakeMainMenuPeer(TMainMenu& menu) {
+  return std::make_unique<MainMenuPeer>(menu);
+}
+
+void SetFirstPaintHandler(std::function<void()> handler) {
+  FirstPaintHandler() = std::move(handler);
 }
 
 }  // namespace ui::qt

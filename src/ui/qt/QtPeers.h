@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "ui/Controls.h"
@@ -19,7 +20,13 @@ class QtWidgetPeer {
   QtWidgetPeer& operator=(const QtWidgetPeer&) = delete;
   virtual ~QtWidgetPeer() = default;
   virtual QWidget* Widget() const = 0;
+  // Where child controls go: the widget itself, or a form's client area below its menu bar.
+  virtual QWidget* ClientWidget() const { return Widget(); }
 };
+
+// Holds the web views until the web-view module is loaded, then creates them and replays what
+// was asked of them meanwhile.
+class WebViewHost;
 
 // The widget of a control's peer (the control must have a Qt peer).
 QWidget* WidgetOf(const TControl& control);
@@ -32,5 +39,9 @@ std::unique_ptr<IPeer> MakeEditPeer(TEdit& edit);
 std::unique_ptr<IPeer> MakePanelPeer(TPanel& panel);
 std::unique_ptr<IPeer> MakeTimerPeer(TTimer& timer);
 std::unique_ptr<IPopupMenuPeer> MakePopupMenuPeer(TPopupMenu& menu);
+std::unique_ptr<IPeer> MakeMainMenuPeer(TMainMenu& menu);
+std::unique_ptr<IWebBrowserPeer> MakeWebBrowserPeer(TWebBrowser& browser, WebViewHost& host);
+// Called once after the first form painted.
+void SetFirstPaintHandler(std::function<void()> handler);
 
 }  // namespace ui::qt

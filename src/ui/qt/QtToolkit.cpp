@@ -7,13 +7,19 @@
 
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtPeers.h"
+#include "ui/qt/QtWebBrowser.h"
 
 namespace ui::qt {
 
-QtToolkit::QtToolkit() : receiver_(new QObject) { QApplication::setQuitOnLastWindowClosed(false); }
+QtToolkit::QtToolkit(bool webViews)
+    : receiver_(new QObject), webViews_(std::make_unique<WebViewHost>(webViews)) {
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (webViews) SetFirstPaintHandler([this] { webViews_->Load(); });
+}
 
 QtToolkit::~QtToolkit() {
   quitting_ = true;
+  SetFirstPaintHandler(nullptr);
   delete receiver_;
 }
 
@@ -26,6 +32,10 @@ std::unique_ptr<IPeer> QtToolkit::CreatePanel(TPanel& panel) { return MakePanelP
 std::unique_ptr<IPeer> QtToolkit::CreateTimer(TTimer& timer) { return MakeTimerPeer(timer); }
 std::unique_ptr<IPopupMenuPeer> QtToolkit::CreatePopupMenu(TPopupMenu& menu) {
   return MakePopupMenuPeer(menu);
+}
+std::unique_ptr<IPeer> QtToolkit::CreateMainMenu(TMainMenu& menu) { return MakeMainMenuPeer(menu); }
+std::unique_ptr<IWebBrowserPeer> QtToolkit::CreateWebBrowser(TWebBrowser& browser) {
+  return MakeWebBrowserPeer(browser, *webViews_);
 }
 
 void QtToolkit::SetTitle(const std::string& title) {

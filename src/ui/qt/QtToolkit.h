@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "ui/Toolkit.h"
 
@@ -9,10 +10,13 @@ class QObject;
 
 namespace ui::qt {
 
+class WebViewHost;
+
 class QtToolkit : public IToolkit {
  public:
-  // Needs a QApplication that outlives it.
-  QtToolkit();
+  // Needs a QApplication that outlives it. With `webViews`, the web-view module is loaded once
+  // the first window has painted; without, browsers stay empty placeholders.
+  explicit QtToolkit(bool webViews = true);
   ~QtToolkit() override;
 
   std::unique_ptr<IFormPeer> CreateForm(TForm& form) override;
@@ -23,6 +27,8 @@ class QtToolkit : public IToolkit {
   std::unique_ptr<IPeer> CreatePanel(TPanel& panel) override;
   std::unique_ptr<IPeer> CreateTimer(TTimer& timer) override;
   std::unique_ptr<IPopupMenuPeer> CreatePopupMenu(TPopupMenu& menu) override;
+  std::unique_ptr<IPeer> CreateMainMenu(TMainMenu& menu) override;
+  std::unique_ptr<IWebBrowserPeer> CreateWebBrowser(TWebBrowser& browser) override;
 
   void SetTitle(const std::string& title) override;
   void RunLoop() override;
@@ -34,6 +40,7 @@ class QtToolkit : public IToolkit {
 
  private:
   QObject* receiver_;  // lives on the user-interface thread; target of hand-offs
+  std::unique_ptr<WebViewHost> webViews_;
   std::atomic<bool> quitting_{false};
 };
 

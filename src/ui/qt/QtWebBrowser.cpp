@@ -1,0 +1,104 @@
+#include "ui/qt/QtWebBrowser.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace ui::qt {
+
+class WebBrowserPeer : public IWebBrowserPeer, public QtWidgetPeer {
+ public:
+  WebBrowserPeer(TWebBrowser& browser, QWidget* parent, WebViewHost& host)
+      : browser_(browser), host_(host), container_(new QWidget(parent)) {
+    auto* layout = new QVBoxLayout(container_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (TProp p : {TProp::Bounds, TProp::Visible}) Changed(p);
+    host_.Add(this);
+  }
+  ~WebBrowserPeer() override {
+    host_.Remove(this);
+    delete container_;
+  }
+  QWidget* Widget() const override { return container_; }
+
+  void Changed(TProp what) override {
+    if (what == TProp::Bounds) {
+      container_->setGeometry(browser_.Left(), browser_.Top(), browser_.Width(), browser_.Height());
+    } else if (what == TProp::Visible) {
+      container_->setVisible(browser_.Visible());
+    }
+  }
+  void Navigate(const std::string& address) override {
+    if (view_ != nullptr) {
+      host_.Api()->navigate(view_, address.c_str());
+    } else {
+      pending_.emplace_back(true, address);
+    }
+  }
+  void Stop() override {
+    if (view_ != nullptr) {
+      host_.Api()->stop(view_);
+    } else {
+      pending_.emplace_back(false, std::string());
+    }
+  }
+  // The module arrived: create the view and replay what was asked meanwhile.
+  void Attach(const TelvixWebViewApi& api) {
+    view_ = api.create(container_);
+    container_->layout()->addWidget(view_);
+    for (const auto& [navigate, address] : std::exchange(pending_, {})) {
+      if (navigate) {
+        api.navigate(view_, address.c_str());
+      } else {
+        api.stop(view_);
+      }
+    }
+  }
+
+ private:
+  TWebBrowser& browser_;
+  WebViewHost& host_;
+  QWidget* container_;
+  QWidget* view_ = nullptr;  // a child of container_
+  std::vector<std::pair<bool, std::string>> pending_;
+};
+
+void WebViewHost::Add(WebBrowserPeer* peer) {
+  peers_.push_back(peer);
+  if (api_ != nullptr) peer->Attach(*api_);
+}
+
+void WebViewHost::Remove(WebBrowserPeer* peer) {
+  peers_.erase(std::remove(peers_.begin(), peers_.end(), peer), peers_.end());
+}
+
+QStringList WebViewModuleCandidates() {
+  const QString dir = QCoreApplication::applicationDirPath();
+  return {dir + QStringLiteral("/libtelvix-webview.so"),
+          dir + QStringLiteral("/" TELVIX_MODULE_DIR_FROM_BIN "/libtelvix-webview.so")};
+}
+
+bool WebViewHost::Load() {
+  if (!enabled_ || api_ != nullptr) return api_ != nullptr;
+  for (const QString& path : WebViewModuleCandidates()) {
+    QLibrary library(path);
+    if (!library.load()) continue;
+    auto entry = reinterpret_cast<TelvixWebViewApiEntry>(library.resolve(kTelvixWebViewApiSymbol));
+    const TelvixWebViewApi* api = entry != nullptr ? entry() : nullptr;
+    if (api == nullptr || api->version != kTelvixWebViewApiVersion) continue;
+    api_ = api;  // the library stays loaded for the life of the process
+    for (WebBrowserPeer* peer : peers_) peer->Attach(*api_);
+    return true;
+  }
+  return false;
+}
+
+std::unique_ptr<IWebBrowserPeer> MakeWebBrowserPeer(TWebBrowser& browser, WebViewHost& host) {
+  auto* parent = dynamic_cast<const QtWidgetPeer&>(*browser.Parent()->Peer()).ClientWidget();
+  return std::make_unique<WebBrowserPeer>(browser, parent, host);
+}
+
+}  // namespace ui::qt
