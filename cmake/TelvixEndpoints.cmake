@@ -1,45 +1,19 @@
-#Every address the program hands to the network, the shell or a portal window comes from here.
-#A distributor sets them at configure time, e.g.- DTELVIX_HOME_HOST = www.example.com.
-set(TELVIX_HOME_HOST "www.telvix.example" CACHE STRING
-                     "Host of the product's web site (home page http://HOST/)")
-    set(TELVIX_MIRROR_HOST "mirror.telvix.example" CACHE STRING "Host of the product site's mirror")
-        set(TELVIX_DOWNLOAD_HOST "down.telvix.example" CACHE STRING
-                                 "Host that serves new builds and the recommended-stations page")
-            set(TELVIX_DIRECTORY_HOST "www.daohang.example" CACHE STRING
-                                      "Host of the web-directory (navigation) site")
-                set(TELVIX_MAKER_EMAIL "morvane@telvix.example" CACHE STRING
-                                       "The maker's e-mail address")
-                    set(TELVIX_MUSIC_HOST
-                        "music.yinyue.example" CACHE STRING
-                        "Music site of the music strip window (/music/exobud.htm)")
-                        set(TELVIX_TV_PORTAL_HOST
-                            "tv.dianshi.example" CACHE STRING
-                            "Television portal of 网络电视台2 (/index.asp?action=list)")
-                            set(TELVIX_TV_PORTAL2_HOST
-                                "www.wangluotv.example" CACHE STRING
-                                "Television portal of 网络电视台1 (/index.asp?action=list)")
-                                set(TELVIX_P2P_PORTAL_HOST "www.p2ptv.example" CACHE STRING
-                                                           "P2P television portal (/)")
-                                    set(TELVIX_SOFTWARE_SITE_HOST
-                                        "www.ruanjian.example" CACHE STRING
-                                        "Software-download site of the player download page")
-                                        set(TELVIX_PLUGIN1_HOST
-                                            "download.synalive.example" CACHE STRING
-                                            "Download host of the first television plug-in")
-                                            set(TELVIX_PLUGIN2_HOST
-                                                "dl.pxp.example" CACHE STRING
-                                                "Download host of the second television plug-in")
-                                                set(TELVIX_P2P_PLAYER_HOST
-                                                    "www.p2pplayer.example" CACHE STRING
-                                                    "Site of the P2P player's maker")
+# Every address the program hands to the network, the shell or a portal window comes from here.
+# A distributor sets them at configure time, e.g. -DTELVIX_HOME_HOST=www.example.com.
+set(TELVIX_HOME_HOST "www.telvix.example" CACHE STRING "Host of the product's web site (home page http://HOST/)")
+set(TELVIX_MIRROR_HOST "mirror.telvix.example" CACHE STRING "Host of the product site's mirror")
+set(TELVIX_DOWNLOAD_HOST "down.telvix.example" CACHE STRING "Host that serves new builds and the recommended-stations page")
+set(TELVIX_DIRECTORY_HOST "www.daohang.example" CACHE STRING "Host of the web-directory (navigation) site")
+set(TELVIX_MAKER_EMAIL "morvane@telvix.example" CACHE STRING "The maker's e-mail address")
+set(TELVIX_MUSIC_HOST "music.yinyue.example" CACHE STRING "Music site of the music strip window (/music/exobud.htm)")
+set(TELVIX_TV_PORTAL_HOST "tv.dianshi.example" CACHE STRING "Television portal of 网络电视台2 (/index.asp?action=list)")
+set(TELVIX_TV_PORTAL2_HOST "www.wangluotv.example" CACHE STRING "Television portal of 网络电视台1 (/index.asp?action=list)")
+set(TELVIX_P2P_PORTAL_HOST "www.p2ptv.example" CACHE STRING "P2P television portal (/)")
+set(TELVIX_SOFTWARE_SITE_HOST "www.ruanjian.example" CACHE STRING "Software-download site of the player download page")
+set(TELVIX_PLUGIN1_HOST "download.synalive.example" CACHE STRING "Download host of the first television plug-in")
+set(TELVIX_PLUGIN2_HOST "dl.pxp.example" CACHE STRING "Download host of the second television plug-in")
+set(TELVIX_P2P_PLAYER_HOST "www.p2pplayer.example" CACHE STRING "Site of the P2P player's maker")
 
-                                                    configure_file(${CMAKE_CURRENT_LIST_DIR} /
-                                                                   Endpoints.h.in ${
-                                                                       CMAKE_BINARY_DIR} /
-                                                                   generated / telvix /
-                                                                   Endpoints.h @ONLY)
-                                                        add_library(telvix_endpoints INTERFACE)
-                                                            target_include_directories(
-                                                                telvix_endpoints INTERFACE ${
-                                                                    CMAKE_BINARY_DIR} /
-                                                                generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Endpoints.h.in ${CMAKE_BINARY_DIR}/generated/telvix/Endpoints.h @ONLY)
+add_library(telvix_endpoints INTERFACE)
+target_include_directories(telvix_endpoints INTERFACE ${CMAKE_BINARY_DIR}/generated)

@@ -1,9 +1,10 @@
 # Script mode: fails when a core source file includes a toolkit or OS header. The backends
-# (ui/qt, os/posix, later ui/win32 and os/win32) and the Linux entry point may.
+# (ui/qt, os/posix, later ui/win32 and os/win32), the Linux-only maintainer tools and the Linux
+# entry point may.
 file(GLOB_RECURSE sources ${SRC}/*.h ${SRC}/*.cpp)
 set(bad "")
 foreach(file IN LISTS sources)
-  if(file MATCHES "/(ui/qt|os/posix|ui/win32|os/win32)/" OR file MATCHES "/app/main_[a-z0-9]+\\.cpp$")
+  if(file MATCHES "/(ui/qt|os/posix|ui/win32|os/win32|tools)/" OR file MATCHES "/app/main_[a-z0-9]+\\.cpp$")
     continue()
   endif()
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
