@@ -33,6 +33,8 @@ TForm1::TForm1(ui::TApplication& app, TBarServices services)
   LayOut();
   WireEvents();
   BuildMenus();
+  // The icon appears now, while the bar is built, before its creation handler runs.
+  NotifyIcon1.Loaded();
 }
 
 std::array<ui::TPopupMenu*, 8> TForm1::Menus() {
@@ -156,6 +158,13 @@ void TForm1::LayOut() {
 
   Timer1.SetInterval(3000);
   Timer1.SetEnabled(true);
+
+  NotifyIcon1.SetHint("网络电视Telvix");
+  NotifyIcon1.SetIcon(kProgramIcon);
+  NotifyIcon1.SetIconIndex(0);
+  NotifyIcon1.SetCycleInterval(0);
+  NotifyIcon1.SetPopupMenu(&PopupMenu8);
+  NotifyIcon1.SetLeftPopup(true);
 }
 
 void TForm1::WireEvents() {
@@ -195,6 +204,7 @@ void TForm1::WireEvents() {
     };
   }
   Timer1.OnTimer = [this](auto&) { Timer1Timer(); };
+  NotifyIcon1.OnDblClick = [this](auto&) { ShowBar(); };
 }
 
 void TForm1::FormCreate() {

@@ -41,6 +41,7 @@ class TForm1 : public ui::TForm {
   static constexpr ui::TColor kBaseColor = 16704457;  // light blue behind the menu labels
   static constexpr ui::TColor kHighlightColor = ui::clInfoBk;
   static constexpr const char* kSlogan = "网络电视Telvix精彩无限";
+  static constexpr const char* kProgramIcon = "icons/telvix-64.png";
 
   TForm1(ui::TApplication& app, TBarServices services);
 

@@ -18,7 +18,7 @@ void TApplication::UnregisterForm(const TForm& form) {
 
 void TApplication::Run() {
   if (terminated_) return;
-  if (TForm* main = MainForm()) main->Show();
+  if (TForm* main = MainForm(); main != nullptr && showMainForm_) main->Show();
   toolkit_.RunLoop();
 }
 

@@ -31,6 +31,10 @@ class TApplication {
   void RegisterForm(TForm& form) { forms_.push_back(&form); }
   void UnregisterForm(const TForm& form);
 
+  // Whether Run() shows the main form first (a component may turn it off, to start hidden).
+  bool ShowMainForm() const { return showMainForm_; }
+  void SetShowMainForm(bool on) { showMainForm_ = on; }
+
   // Shows the main form and runs the message loop until Terminate().
   void Run();
   void Terminate();
@@ -54,6 +58,7 @@ class TApplication {
   std::string title_;
   std::vector<TForm*> forms_;
   bool terminated_ = false;
+  bool showMainForm_ = true;
 };
 
 // The text the error report shows for `message`.

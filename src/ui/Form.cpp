@@ -37,6 +37,7 @@ void TForm::SetIcon(std::string resource) {
 void TForm::Show() {
   SetVisible(true);
   BringToFront();
+  if (OnShow) app_.HandleEvent([this] { OnShow(*this); });
 }
 
 void TForm::BringToFront() { FormPeer().BringToFront(); }

@@ -43,6 +43,8 @@ class TForm : public TWinControl {
   void Close();
 
   std::function<void(TComponent& sender, TCloseAction& action)> OnClose;
+  // After the program showed the form (Show).
+  TNotifyEvent OnShow;
 
  protected:
   IFormPeer& FormPeer() const { return *static_cast<IFormPeer*>(Peer()); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/NotifyArea.h"
 #include "ui/Types.h"
 
 namespace ui {
@@ -101,6 +102,10 @@ class IToolkit {
   // error report) and PrepareToOpen() on a level before it opens.
   virtual std::unique_ptr<IPeer> CreateMainMenu(TMainMenu& menu) = 0;
   virtual std::unique_ptr<IWebBrowserPeer> CreateWebBrowser(TWebBrowser& browser) = 0;
+  virtual std::unique_ptr<INotifyAreaPeer> CreateNotifyArea(INotifyAreaSink& sink) = 0;
+  // Hides or restores the application's taskbar entry (where the platform has one of its own)
+  // and, on restore, brings the application to the foreground.
+  virtual void SetApplicationVisible(bool visible) = 0;
 
   // The application's title: the caption of its taskbar entry.
   virtual void SetTitle(const std::string& title) = 0;
@@ -116,6 +121,8 @@ class IToolkit {
   // A modal message box; returns the IDxxx of the button that closed it.
   virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
   virtual bool GetCursorPos(TPoint& pos) = 0;
+  // Shift, Ctrl and Alt as the keyboard has them now.
+  virtual TShiftState KeyboardShiftState() = 0;
 };
 
 }  // namespace ui

@@ -80,6 +80,35 @@ class BrowserPeer : public ui::IWebBrowserPeer {
   ui::TWebBrowser& browser_;
 };
 
+class NotifyAreaPeer : public ui::INotifyAreaPeer {
+ public:
+  NotifyAreaPeer(FakeToolkit& toolkit, ui::INotifyAreaSink& sink) : toolkit_(toolkit) {
+    toolkit_.traySink = &sink;
+  }
+  ~NotifyAreaPeer() override { toolkit_.traySink = nullptr; }
+  bool Add(const std::string& icon, const std::string& tip) override {
+    if (!toolkit_.trayAccepts || toolkit_.tray.shown) return false;
+    ++toolkit_.tray.adds;
+    toolkit_.tray = {true, icon, tip, toolkit_.tray.adds, toolkit_.tray.deletes};
+    return true;
+  }
+  bool Modify(const std::string& icon, const std::string& tip) override {
+    if (!toolkit_.trayAccepts || !toolkit_.tray.shown) return false;  // not added yet
+    toolkit_.tray.icon = icon;
+    toolkit_.tray.tip = tip;
+    return true;
+  }
+  bool Delete() override {
+    if (!toolkit_.trayAccepts || !toolkit_.tray.shown) return false;
+    toolkit_.tray.shown = false;
+    ++toolkit_.tray.deletes;
+    return true;
+  }
+
+ private:
+  FakeToolkit& toolkit_;
+};
+
 FakeToolkit::FakeToolkit() : uiThread_(std::this_thread::get_id()) {}
 
 std::unique_ptr<ui::IFormPeer> FakeToolkit::CreateForm(ui::TForm& form) {
@@ -112,6 +141,10 @@ std::unique_ptr<ui::IPeer> FakeToolkit::CreateMainMenu(ui::TMainMenu&) {
 }
 std::unique_ptr<ui::IWebBrowserPeer> FakeToolkit::CreateWebBrowser(ui::TWebBrowser& browser) {
   return std::make_unique<BrowserPeer>(*this, browser);
+}
+
+std::unique_ptr<ui::INotifyAreaPeer> FakeToolkit::CreateNotifyArea(ui::INotifyAreaSink& sink) {
+  return std::make_unique<NotifyAreaPeer>(*this, sink);
 }
 
 void FakeToolkit::ProcessMessages() {

@@ -44,6 +44,9 @@ class FakeToolkit : public ui::IToolkit {
   std::unique_ptr<ui::IPopupMenuPeer> CreatePopupMenu(ui::TPopupMenu& menu) override;
   std::unique_ptr<ui::IPeer> CreateMainMenu(ui::TMainMenu& menu) override;
   std::unique_ptr<ui::IWebBrowserPeer> CreateWebBrowser(ui::TWebBrowser& browser) override;
+  std::unique_ptr<ui::INotifyAreaPeer> CreateNotifyArea(ui::INotifyAreaSink& sink) override;
+  void SetApplicationVisible(bool visible) override { applicationVisible = visible; }
+  ui::TShiftState KeyboardShiftState() override { return keyboardShift; }
 
   void SetTitle(const std::string& text) override { title = text; }
   void RunLoop() override {}
@@ -73,7 +76,21 @@ class FakeToolkit : public ui::IToolkit {
   // Browser calls in order: "Form4 navigate http://…", "Form4 stop".
   std::vector<std::string> browserCalls;
 
+  // The notification area: what it shows, and the last icon's event sink.
+  struct TrayIcon {
+    bool shown = false;
+    std::string icon;
+    std::string tip;
+    int adds = 0;
+    int deletes = 0;
+  };
+  TrayIcon tray;
+  bool trayAccepts = true;  // false: the notification area refuses every call
+  ui::INotifyAreaSink* traySink = nullptr;
+  bool applicationVisible = true;
+
   // What the user does next.
+  ui::TShiftState keyboardShift = 0;
   ui::TPoint cursor{0, 0};
   int messageBoxAnswer = ui::IDOK;
   // Chooses the entry of an open popup menu; returns nullptr to close it without a choice.

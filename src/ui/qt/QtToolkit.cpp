@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "ui/qt/QtConvert.h"
+#include "ui/qt/QtNotifyArea.h"
 #include "ui/qt/QtPeers.h"
 #include "ui/qt/QtWebBrowser.h"
 
@@ -36,6 +37,24 @@ std::unique_ptr<IPopupMenuPeer> QtToolkit::CreatePopupMenu(TPopupMenu& menu) {
 std::unique_ptr<IPeer> QtToolkit::CreateMainMenu(TMainMenu& menu) { return MakeMainMenuPeer(menu); }
 std::unique_ptr<IWebBrowserPeer> QtToolkit::CreateWebBrowser(TWebBrowser& browser) {
   return MakeWebBrowserPeer(browser, *webViews_);
+}
+
+std::unique_ptr<INotifyAreaPeer> QtToolkit::CreateNotifyArea(INotifyAreaSink& sink) {
+  return MakeNotifyAreaPeer(sink);
+}
+
+void QtToolkit::SetApplicationVisible(bool) {
+  // A window's taskbar entry comes and goes with the window itself here; there is no separate
+  // application window to hide or restore.
+}
+
+TShiftState QtToolkit::KeyboardShiftState() {
+  const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+  TShiftState shift = 0;
+  if (mods & Qt::ShiftModifier) shift |= ssShift;
+  if (mods & Qt::ControlModifier) shift |= ssCtrl;
+  if (mods & Qt::AltModifier) shift |= ssAlt;
+  return shift;
 }
 
 void QtToolkit::SetTitle(const std::string& title) {

@@ -29,6 +29,9 @@ class QtToolkit : public IToolkit {
   std::unique_ptr<IPopupMenuPeer> CreatePopupMenu(TPopupMenu& menu) override;
   std::unique_ptr<IPeer> CreateMainMenu(TMainMenu& menu) override;
   std::unique_ptr<IWebBrowserPeer> CreateWebBrowser(TWebBrowser& browser) override;
+  std::unique_ptr<INotifyAreaPeer> CreateNotifyArea(INotifyAreaSink& sink) override;
+  void SetApplicationVisible(bool visible) override;
+  TShiftState KeyboardShiftState() override;
 
   void SetTitle(const std::string& title) override;
   void RunLoop() override;
