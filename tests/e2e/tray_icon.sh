@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The real program with a real XEmbed notification area (trayer) on the test run's X server: the
+# icon docks into it, comes back after the tray is killed and started again, its left press
+# opens the tray menu, and choosing "退出" there ends the program and takes the icon away.
+set -euo pipefail
+program=$1
+pid="" tray=""
+cleanup() {
+  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+  [ -z "$tray" ] || kill "$tray" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+start_tray() {
+  trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+  tray=$!
+}
+# The icon: a window of ours inside trayer's panel. Prints its id and centre.
+icon() {
+  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {inside=1; next}
+    inside && /\("telvix"/ {print $1, $(NF-0); exit}
+    inside && /^     0x/ {inside=0}'
+}
+wait_icon() {
+  for _ in $(seq 50); do
+    found=$(icon)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+start_tray
+sleep 0.5
+"$program" &
+pid=$!
+first=$(wait_icon) || { echo "no icon docked in the notification area"; exit 1; }
+echo "icon: $first"
+
+kill "$tray"; wait "$tray" 2>/dev/null || true
+sleep 0.5
+start_tray
+again=$(wait_icon) || { echo "the icon did not come back after the tray restarted"; exit 1; }
+echo "icon again: $again"
+
+# Its centre on the screen, from the absolute position xwininfo prints as +X+Y.
+id=${again%% *}
+read -r x y w h < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+  /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+sleep 0.6
+# The menu is open: Up from nothing chooses its last entry, "退出".
+xdotool key Up Return
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then echo "the program still runs after 退出"; exit 1; fi
+wait "$pid" && status=0 || status=$?
+pid=""
+[ "$status" -eq 0 ] || { echo "exit status $status"; exit 1; }
+sleep 0.3
+[ -z "$(icon)" ] || { echo "the icon stayed after the program ended"; exit 1; }
+echo "tray icon ok"
