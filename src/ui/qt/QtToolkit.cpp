@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QThread>
 
@@ -15,7 +16,13 @@ namespace ui::qt {
 QtToolkit::QtToolkit(bool webViews)
     : receiver_(new QObject), webViews_(std::make_unique<WebViewHost>(webViews)) {
   QApplication::setQuitOnLastWindowClosed(false);
-  if (webViews) SetFirstPaintHandler([this] { webViews_->Load(); });
+  SetFirstPaintHandler([this] {
+    // For start-up measurements (scripts/measure-startup.sh): when the first window painted.
+    if (qEnvironmentVariableIsSet("TELVIX_TRACE_STARTUP")) {
+      qInfo("first paint at %lld ms since the epoch", QDateTime::currentMSecsSinceEpoch());
+    }
+    webViews_->Load();
+  });
 }
 
 QtToolkit::~QtToolkit() {
