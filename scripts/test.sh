@@ -13,8 +13,11 @@ run_tests() {  # build-dir
     ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
+# The second station list's host is a local web server the end-to-end tests start.
+local_portal=-DTELVIX_TV_PORTAL2_HOST=127.0.0.1:18475
+
 echo "== build"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug $local_portal
 cmake --build build/test
 
 echo "== style"
@@ -25,7 +28,8 @@ echo "== tests"
 run_tests build/test
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=address,undefined
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=address,undefined \
+  $local_portal
 cmake --build build/asan
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp run_tests build/asan
 

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program with its second station list served by a local web server (the test build
+# points that portal's host at 127.0.0.1:PORT): the page is fetched at start-up while its
+# window is hidden; "网络电视台1" shows the window and hides the bar; closing the window with its
+# close box brings the bar back and leaves the program running.
+set -euo pipefail
+program=$1
+port=$2
+here=$(cd "$(dirname "$0")" && pwd)
+site=$(mktemp -d)
+pid="" server=""
+cleanup() {
+  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+  [ -z "$server" ] || kill "$server" 2>/dev/null || true
+  rm -rf "$site"
+}
+trap cleanup EXIT
+
+echo '<html><head><meta charset="utf-8"><title>网络电视台</title></head><body>台</body></html>' \
+  >"$site/index.asp"
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$site/log" 2>&1 &
+server=$!
+sleep 0.5
+
+"$program" &
+pid=$!
+mapped() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+# The program's window with exactly this title (xdotool's own matching is not reliable for
+# Chinese text in every locale).
+window_named() {
+  local w
+  for w in $(xdotool search --pid $pid --name . 2>/dev/null); do
+    xwininfo -id "$w" | head -n 2 | grep -q "\"$1\"\$" && { echo "$w"; return 0; }
+  done
+  return 1
+}
+bar=""
+for _ in $(seq 100); do
+  bar=$(window_named Form1 || true)
+  [ -n "$bar" ] && mapped "$bar" && break
+  sleep 0.1
+done
+for _ in $(seq 150); do
+  grep -q 'GET /index.asp?action=list' "$site/log" && break
+  sleep 0.1
+done
+grep -q 'GET /index.asp?action=list' "$site/log" || { echo "the start page was not fetched"; exit 1; }
+echo "start page fetched while hidden"
+sleep 1  # the web views settle before the user clicks
+
+# "电视选台" (Label2 at 14,29 on the bar at 309,0), then its first entry "网络电视台1".
+xdotool mousemove $((309 + 14 + 10)) $((29 + 6)) click 1
+sleep 0.5
+xdotool key Down Return
+sleep 1
+portal=$(window_named 网络电视台1) || { echo "no window 网络电视台1"; exit 1; }
+mapped "$portal" || { echo "网络电视台1 is not shown"; exit 1; }
+! mapped "$bar" || { echo "the bar is still shown"; exit 1; }
+
+python3 "$here/close_window.py" "$portal"
+sleep 0.8
+! mapped "$portal" || { echo "网络电视台1 is still shown"; exit 1; }
+mapped "$bar" || { echo "the bar did not come back"; exit 1; }
+kill -0 $pid || { echo "the program ended"; exit 1; }
+echo "portal window ok"
