@@ -4,4 +4,5 @@ set -euo pipefail
 build=${1:-build/test}
 cd "$(dirname "$0")/.."
 git ls-files 'src/*.cpp' 'tests/*.cpp' \
-  | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
+  | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
+      2>/dev/null
