@@ -5,12 +5,18 @@
 
 #include "app/Program.h"
 #include "catalogue/Catalogue.h"
+#include "os/Resources.h"
 #include "os/posix/GioShell.h"
 #include "os/posix/GioStreamHandoff.h"
+#include "os/posix/ProgramLock.h"
 #include "os/posix/XdgAutoStart.h"
 #include "ui/Application.h"
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtToolkit.h"
+
+namespace os {
+extern const EmbeddedResource kProgramResources[];  // generated: the replacement helper
+}
 
 namespace {
 
@@ -29,6 +35,8 @@ void PrepareWebViews() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  os::posix::HoldProgramLock();
+  os::RegisterResources(os::kProgramResources);
   PrepareWebViews();
   QApplication qapp(argc, argv);
   QApplication::setDesktopFileName(QStringLiteral("telvix"));

@@ -17,6 +17,10 @@ struct EmbeddedResource {
 // The table the build generates; ends with a null name.
 extern const EmbeddedResource kEmbeddedResources[];
 
+// Makes a program's own table (generated with a TABLE name) searchable too. Called at start,
+// before anything looks resources up; the table must live as long as the program.
+void RegisterResources(const EmbeddedResource* table);
+
 // The bytes of an embedded file; empty when there is none of that name.
 std::span<const unsigned char> FindResource(std::string_view name);
 
