@@ -6,9 +6,13 @@
 namespace ui {
 
 TControl::TControl(TWinControl* parent, std::string name)
-    : TComponent(std::move(name)), parent_(parent) {}
+    : TComponent(std::move(name)), parent_(parent) {
+  if (parent_ != nullptr) parent_->controls_.push_back(this);
+}
 
-TControl::~TControl() = default;
+TControl::~TControl() {
+  if (parent_ != nullptr) std::erase(parent_->controls_, this);
+}
 
 void TControl::Attach(std::unique_ptr<IPeer> peer) { peer_ = std::move(peer); }
 
@@ -102,6 +106,24 @@ TLabel::TLabel(TWinControl& parent, std::string name) : TControl(&parent, std::m
 void TLabel::SetCaption(std::string caption) {
   caption_ = std::move(caption);
   Changed(TProp::Caption);
+  FitText();
+}
+
+void TLabel::SetWordWrap(bool on) {
+  wordWrap_ = on;
+  Changed(TProp::Caption);
+  FitText();
+}
+
+void TLabel::SetAutoSize(bool on) {
+  autoSize_ = on;
+  FitText();
+}
+
+void TLabel::FitText() {
+  if (!autoSize_) return;
+  const TPoint size = Toolkit().MeasureText(Font(), caption_, wordWrap_ ? Width() : 0);
+  SetBounds(Left(), Top(), wordWrap_ ? Width() : size.X, size.Y);
 }
 
 void TLabel::SetTransparent(bool transparent) {
@@ -128,6 +150,20 @@ void TButton::SetCaption(std::string caption) {
   Changed(TProp::Caption);
 }
 
+void TButton::SetDefaultCancel(bool isDefault, bool isCancel) {
+  default_ = isDefault;
+  cancel_ = isCancel;
+  Changed(TProp::Enabled);
+}
+
+void TButton::SetFocus() { Changed(TProp::Focus); }
+
+void TButton::Click() {
+  if (!Enabled()) return;
+  Form().ButtonClicked(*this);
+  TControl::Click();
+}
+
 void TButton::SetGlyph(std::string resource) {
   glyph_ = std::move(resource);
   Changed(TProp::Picture);
@@ -145,6 +181,42 @@ void TEdit::SetText(std::string text) {
 
 TPanel::TPanel(TWinControl& parent, std::string name) : TWinControl(&parent, std::move(name)) {
   Attach(Toolkit().CreatePanel(*this));
+}
+
+void TPanel::SetLowered(bool on) {
+  lowered_ = on;
+  Changed(TProp::Transparent);
+}
+
+void TEdit::SetStyle(bool password, bool readOnly, bool borderless) {
+  password_ = password;
+  readOnly_ = readOnly;
+  borderless_ = borderless;
+  Changed(TProp::Transparent);
+}
+
+TProgressBar::TProgressBar(TWinControl& parent, std::string name)
+    : TControl(&parent, std::move(name)) {
+  Attach(Toolkit().CreateProgressBar(*this));
+}
+
+void TProgressBar::SetPosition(int position) {
+  position_ = position < 0 ? 0 : position > 100 ? 100 : position;
+  Changed(TProp::Caption);
+}
+
+TGroupBox::TGroupBox(TWinControl& parent, std::string name)
+    : TWinControl(&parent, std::move(name)) {
+  Attach(Toolkit().CreateGroupBox(*this));
+}
+
+void TGroupBox::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  Changed(TProp::Caption);
+}
+
+TBevel::TBevel(TWinControl& parent, std::string name) : TControl(&parent, std::move(name)) {
+  Attach(Toolkit().CreateBevel(*this));
 }
 
 TWebBrowser::TWebBrowser(TWinControl& parent, std::string name)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/Toolkit.h"
 #include "ui/Types.h"
@@ -76,7 +77,7 @@ class TControl : public TComponent {
 
   // Input, from the backend or a test. Each runs its event; an error thrown by the handler is
   // reported by the application and goes no further. Coordinates are the control's own.
-  void Click();
+  virtual void Click();
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void MouseMove(TShiftState shift, int x, int y);
@@ -106,10 +107,15 @@ class TControl : public TComponent {
   bool showHint_ = false;
 };
 
-// A control that can hold other controls.
+// A control that can hold other controls; it knows them in creation order.
 class TWinControl : public TControl {
  public:
   using TControl::TControl;
+  const std::vector<TControl*>& Controls() const { return controls_; }
+
+ private:
+  friend class TControl;
+  std::vector<TControl*> controls_;
 };
 
 class TLabel : public TControl {
@@ -119,10 +125,19 @@ class TLabel : public TControl {
   void SetCaption(std::string caption);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);
+  // Lines break at the label's width.
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool on);
+  // The label takes the size of its text (with WordWrap, only its height follows).
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
 
  private:
+  void FitText();
   std::string caption_;
   bool transparent_ = false;
+  bool wordWrap_ = false;
+  bool autoSize_ = false;
 };
 
 // Shows an embedded picture (a resource name, see os/Resources.h), at its own size or stretched
@@ -144,6 +159,16 @@ class TButton : public TWinControl {
   TButton(TWinControl& parent, std::string name);
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption);
+  // Enter presses the form's default button, Escape its cancel button.
+  bool Default() const { return default_; }
+  bool Cancel() const { return cancel_; }
+  void SetDefaultCancel(bool isDefault, bool isCancel);
+  // Clicking the button ends its modal form with this result (mrNone: it does not).
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result) { modalResult_ = result; }
+  void SetFocus();
+  // Ends the modal form with ModalResult (when set), then runs OnClick.
+  void Click() override;
   // The small picture a bitmap button shows before its caption; empty for none.
   const std::string& Glyph() const { return glyph_; }
   void SetGlyph(std::string resource);
@@ -151,6 +176,9 @@ class TButton : public TWinControl {
  private:
   std::string caption_;
   std::string glyph_;
+  bool default_ = false;
+  bool cancel_ = false;
+  TModalResult modalResult_ = mrNone;
 };
 
 class TEdit : public TWinControl {
@@ -160,14 +188,57 @@ class TEdit : public TWinControl {
   // From the program; the backend reports typing through TextChangedByUser.
   void SetText(std::string text);
   void TextChangedByUser(std::string text) { text_ = std::move(text); }
+  // Shows a star for every character.
+  bool Password() const { return password_; }
+  // Every typed key is discarded; the text can still be selected.
+  bool ReadOnly() const { return readOnly_; }
+  bool Borderless() const { return borderless_; }
+  void SetStyle(bool password, bool readOnly, bool borderless);
 
  private:
   std::string text_;
+  bool password_ = false;
+  bool readOnly_ = false;
+  bool borderless_ = false;
+};
+
+// A progress bar from 0 to 100.
+class TProgressBar : public TControl {
+ public:
+  TProgressBar(TWinControl& parent, std::string name);
+  int Position() const { return position_; }
+  void SetPosition(int position);
+
+ private:
+  int position_ = 0;
+};
+
+// A framed group with a caption in its frame.
+class TGroupBox : public TWinControl {
+ public:
+  TGroupBox(TWinControl& parent, std::string name);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+
+ private:
+  std::string caption_;
+};
+
+// An etched line along the control's top edge.
+class TBevel : public TControl {
+ public:
+  TBevel(TWinControl& parent, std::string name);
 };
 
 class TPanel : public TWinControl {
  public:
   TPanel(TWinControl& parent, std::string name);
+  // A sunken border.
+  bool Lowered() const { return lowered_; }
+  void SetLowered(bool on);
+
+ private:
+  bool lowered_ = false;
 };
 
 // An embedded web browser.

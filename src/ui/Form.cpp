@@ -46,7 +46,72 @@ void TForm::Minimize() { FormPeer().Minimize(); }
 
 void TForm::StartSystemMove() { FormPeer().StartSystemMove(); }
 
+namespace {
+
+// The first visible, enabled button of the form (in creation order, depth first) that `match`
+// accepts.
+TButton* FindButton(const TWinControl& parent, bool (*match)(const TButton&)) {
+  for (TControl* control : parent.Controls()) {
+    if (!control->Visible() || !control->Enabled()) continue;
+    if (auto* button = dynamic_cast<TButton*>(control); button != nullptr && match(*button)) {
+      return button;
+    }
+    if (auto* child = dynamic_cast<TWinControl*>(control)) {
+      if (TButton* found = FindButton(*child, match)) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TForm::DialogKey(TDialogKey key) {
+  TButton* button = key == TDialogKey::Enter
+                        ? FindButton(*this, [](const TButton& b) { return b.Default(); })
+                        : FindButton(*this, [](const TButton& b) { return b.Cancel(); });
+  if (button != nullptr) button->Click();
+}
+
+void TForm::ButtonClicked(const TButton& button) {
+  if (button.ModalResult() != mrNone && modal_) SetModalResult(button.ModalResult());
+}
+
+void TForm::SetModalResult(TModalResult result) {
+  modalResult_ = result;
+  if (modal_ && result != mrNone) FormPeer().ModalResultSet();
+}
+
+TModalResult TForm::ShowModal() {
+  modal_ = true;
+  modalResult_ = mrNone;
+  Show();
+  for (;;) {
+    FormPeer().RunModal();
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;  // hidden or closed from outside
+    bool canClose = true;
+    if (OnCloseQuery) app_.HandleEvent([&] { OnCloseQuery(*this, canClose); });
+    if (canClose) break;
+    modalResult_ = mrNone;
+  }
+  modal_ = false;
+  Hide();
+  return modalResult_;
+}
+
 void TForm::Close() {
+  if (modal_) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (OnCloseQuery) {
+    bool canClose = true;
+    bool failed = true;
+    app_.HandleEvent([&] {
+      OnCloseQuery(*this, canClose);
+      failed = false;
+    });
+    if (failed || !canClose) return;
+  }
   TCloseAction action = TCloseAction::caHide;
   if (OnClose) {
     bool failed = false;

@@ -39,8 +39,21 @@ class TForm : public TWinControl {
   void Minimize();
   // Lets the window system move the window, as a drag of its caption would.
   void StartSystemMove();
-  // Asks the form to close: OnClose decides; the main form's close ends the program.
+  // Asks the form to close: OnCloseQuery may refuse, OnClose decides; the main form's close ends
+  // the program. A modal form's close ends its modal loop with mrCancel.
   void Close();
+
+  // Shows the form modally and returns how it ended.
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result);
+  bool Modal() const { return modal_; }
+  // Enter or Escape pressed in the form: presses its default or cancel button.
+  void DialogKey(TDialogKey key);
+  // A button of this form was clicked (called by TButton).
+  void ButtonClicked(const TButton& button);
+
+  std::function<void(TComponent& sender, bool& canClose)> OnCloseQuery;
 
   std::function<void(TComponent& sender, TCloseAction& action)> OnClose;
   // After the program showed the form (Show).
@@ -57,6 +70,8 @@ class TForm : public TWinControl {
   TPosition position_ = TPosition::poDesigned;
   bool stayOnTop_ = false;
   std::string icon_;
+  TModalResult modalResult_ = mrNone;
+  bool modal_ = false;
 };
 
 }  // namespace ui

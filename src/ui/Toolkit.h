@@ -26,6 +26,9 @@ class TPopupMenu;
 class TMainMenu;
 class TMenuItem;
 class TWebBrowser;
+class TProgressBar;
+class TGroupBox;
+class TBevel;
 
 // What a control tells its peer after a property changed.
 enum class TProp {
@@ -42,6 +45,7 @@ enum class TProp {
   Timer,
   StayOnTop,
   Icon,
+  Focus,
 };
 
 class IPeer {
@@ -60,6 +64,11 @@ class IFormPeer : public IPeer {
   // Hands the window to the window system's own move loop, as if its caption were dragged
   // with the button that is down now.
   virtual void StartSystemMove() = 0;
+  // Runs a nested message loop until the form's ModalResult is set or the form is hidden; the
+  // other windows of the program take no input meanwhile.
+  virtual void RunModal() = 0;
+  // The form's ModalResult was set: a running modal loop ends.
+  virtual void ModalResultSet() = 0;
 };
 
 class IPopupMenuPeer {
@@ -103,6 +112,11 @@ class IToolkit {
   virtual std::unique_ptr<IPeer> CreateMainMenu(TMainMenu& menu) = 0;
   virtual std::unique_ptr<IWebBrowserPeer> CreateWebBrowser(TWebBrowser& browser) = 0;
   virtual std::unique_ptr<INotifyAreaPeer> CreateNotifyArea(INotifyAreaSink& sink) = 0;
+  virtual std::unique_ptr<IPeer> CreateProgressBar(TProgressBar& bar) = 0;
+  virtual std::unique_ptr<IPeer> CreateGroupBox(TGroupBox& box) = 0;
+  virtual std::unique_ptr<IPeer> CreateBevel(TBevel& bevel) = 0;
+  // The size `text` takes in `font`, wrapped at `wrapWidth` pixels when that is above 0.
+  virtual TPoint MeasureText(const TFont& font, const std::string& text, int wrapWidth) = 0;
   // Hides or restores the application's taskbar entry (where the platform has one of its own)
   // and, on restore, brings the application to the foreground.
   virtual void SetApplicationVisible(bool visible) = 0;

@@ -71,6 +71,21 @@ inline constexpr TBorderIcons biMaximize = 4u;
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
+// What ended a modal form (its ModalResult); 0 while it runs.
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
+inline constexpr TModalResult mrYes = 6;
+inline constexpr TModalResult mrNo = 7;
+
+// Keys a form handles itself: Enter presses the default button, Escape the cancel button.
+enum class TDialogKey { Enter, Escape };
+
+inline constexpr TColor clHighlight = clSystemColor | 13u;
+inline constexpr TColor clBtnShadow = clSystemColor | 16u;
+inline constexpr TColor clBtnHighlight = clSystemColor | 20u;
+
 // Message box flags and answers, as the classic desktop API numbers them.
 inline constexpr unsigned MB_OK = 0x00u;
 inline constexpr unsigned MB_OKCANCEL = 0x01u;

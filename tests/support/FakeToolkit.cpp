@@ -30,6 +30,12 @@ class FormPeer : public ui::IFormPeer {
   void BringToFront() override { toolkit_.broughtToFront.push_back(form_.Name()); }
   void Minimize() override { toolkit_.minimised.push_back(form_.Name()); }
   void StartSystemMove() override { toolkit_.systemMoves.push_back(form_.Name()); }
+  void RunModal() override {
+    toolkit_.modalForms.push_back(form_.Name());
+    if (toolkit_.modal) toolkit_.modal(form_);
+    if (form_.ModalResult() == ui::mrNone) form_.SetModalResult(ui::mrCancel);
+  }
+  void ModalResultSet() override {}
 
  private:
   FakeToolkit& toolkit_;
@@ -141,6 +147,33 @@ std::unique_ptr<ui::IPeer> FakeToolkit::CreateMainMenu(ui::TMainMenu&) {
 }
 std::unique_ptr<ui::IWebBrowserPeer> FakeToolkit::CreateWebBrowser(ui::TWebBrowser& browser) {
   return std::make_unique<BrowserPeer>(*this, browser);
+}
+
+std::unique_ptr<ui::IPeer> FakeToolkit::CreateProgressBar(ui::TProgressBar&) {
+  return std::make_unique<NullPeer>();
+}
+std::unique_ptr<ui::IPeer> FakeToolkit::CreateGroupBox(ui::TGroupBox&) {
+  return std::make_unique<NullPeer>();
+}
+std::unique_ptr<ui::IPeer> FakeToolkit::CreateBevel(ui::TBevel&) {
+  return std::make_unique<NullPeer>();
+}
+
+ui::TPoint FakeToolkit::MeasureText(const ui::TFont& font, const std::string& text, int wrapWidth) {
+  const int charWidth = font.Height / 2 > 0 ? font.Height / 2 : 1;
+  int lines = 0;
+  int widest = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    const int width =
+        static_cast<int>((end == std::string::npos ? text.size() : end) - start) * charWidth;
+    lines += wrapWidth > 0 && width > wrapWidth ? (width + wrapWidth - 1) / wrapWidth : 1;
+    widest = std::max(widest, wrapWidth > 0 ? std::min(width, wrapWidth) : width);
+    if (end == std::string::npos) break;
+    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+  }
+  return {widest, lines * font.Height};
 }
 
 std::unique_ptr<ui::INotifyAreaPeer> FakeToolkit::CreateNotifyArea(ui::INotifyAreaSink& sink) {

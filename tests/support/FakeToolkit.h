@@ -45,6 +45,11 @@ class FakeToolkit : public ui::IToolkit {
   std::unique_ptr<ui::IPeer> CreateMainMenu(ui::TMainMenu& menu) override;
   std::unique_ptr<ui::IWebBrowserPeer> CreateWebBrowser(ui::TWebBrowser& browser) override;
   std::unique_ptr<ui::INotifyAreaPeer> CreateNotifyArea(ui::INotifyAreaSink& sink) override;
+  std::unique_ptr<ui::IPeer> CreateProgressBar(ui::TProgressBar& bar) override;
+  std::unique_ptr<ui::IPeer> CreateGroupBox(ui::TGroupBox& box) override;
+  std::unique_ptr<ui::IPeer> CreateBevel(ui::TBevel& bevel) override;
+  // Every character is half the font's height wide, every line the font's height high.
+  ui::TPoint MeasureText(const ui::TFont& font, const std::string& text, int wrapWidth) override;
   void SetApplicationVisible(bool visible) override { applicationVisible = visible; }
   ui::TShiftState KeyboardShiftState() override { return keyboardShift; }
 
@@ -93,6 +98,10 @@ class FakeToolkit : public ui::IToolkit {
   ui::TShiftState keyboardShift = 0;
   ui::TPoint cursor{0, 0};
   int messageBoxAnswer = ui::IDOK;
+  // Plays the user of a modal form: clicks its buttons, types into it. A form it leaves open
+  // ends as if closed. Without it, modal forms end at once with mrCancel.
+  std::function<void(ui::TForm&)> modal;
+  std::vector<std::string> modalForms;  // names, in the order they ran
   // Chooses the entry of an open popup menu; returns nullptr to close it without a choice.
   std::function<ui::TMenuItem*(ui::TPopupMenu&)> choose;
 

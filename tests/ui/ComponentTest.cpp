@@ -166,3 +166,82 @@ TEST(Application, HandOffFromAWorkerRunsOnTheUiThreadAndBlocksUntilDone) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Dialog : ui::TForm {
+  explicit Dialog(ui::TApplication& app) : TForm(app, "Dialog") {
+    yes.SetModalResult(ui::mrYes);
+    yes.SetDefaultCancel(true, false);
+    no.SetModalResult(ui::mrNo);
+    no.SetDefaultCancel(false, true);
+  }
+  ui::TPanel bottom{*this, "BottomPanel"};
+  ui::TButton yes{bottom, "YesBtn"};
+  ui::TButton no{bottom, "LaterBtn"};
+};
+
+TEST(Form, AModalFormEndsWithTheResultOfItsButtonsKeysOrCloseBox) {
+  fake::FakeToolkit toolkit;
+  ui::TApplication app(toolkit);
+  ui::TForm main(app, "Main");
+  Dialog dialog(app);
+  struct Case {
+    std::function<void(Dialog&)> user;
+    ui::TModalResult result;
+  };
+  const Case cases[] = {
+      {[](Dialog& d) { d.yes.Click(); }, ui::mrYes},
+      {[](Dialog& d) { d.no.Click(); }, ui::mrNo},
+      {[](Dialog& d) { d.DialogKey(ui::TDialogKey::Enter); }, ui::mrYes},
+      {[](Dialog& d) { d.DialogKey(ui::TDialogKey::Escape); }, ui::mrNo},
+      {[](Dialog& d) { d.Close(); }, ui::mrCancel},
+      {[](Dialog& d) {
+         d.yes.SetEnabled(false);  // a disabled default button is not pressed
+         d.DialogKey(ui::TDialogKey::Enter);
+         d.yes.Click();
+         d.yes.SetEnabled(true);
+       },
+       ui::mrCancel},
+  };
+  for (const Case& c : cases) {
+    toolkit.modal = [&](ui::TForm& f) { c.user(static_cast<Dialog&>(f)); };
+    EXPECT_EQ(dialog.ShowModal(), c.result);
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_FALSE(dialog.Modal());
+  }
+}
+
+TEST(Form, ACloseQueryCanKeepAModelessFormOpen) {
+  fake::FakeToolkit toolkit;
+  ui::TApplication app(toolkit);
+  ui::TForm main(app, "Main");
+  ui::TForm wizard(app, "Wizard");
+  bool allow = false;
+  int closes = 0;
+  wizard.OnCloseQuery = [&](auto&, bool& canClose) { canClose = allow; };
+  wizard.OnClose = [&](auto&, ui::TCloseAction&) { ++closes; };
+  wizard.Show();
+  wizard.Close();
+  EXPECT_TRUE(wizard.Visible());
+  EXPECT_EQ(closes, 0);
+  allow = true;
+  wizard.Close();
+  EXPECT_FALSE(wizard.Visible());
+  EXPECT_EQ(closes, 1);
+}
+
+TEST(Label, AnAutoSizedWrappingLabelTakesTheHeightOfItsText) {
+  fake::FakeToolkit toolkit;
+  ui::TApplication app(toolkit);
+  ui::TForm form(app, "Form");
+  ui::TLabel label(form, "Label1");
+  label.SetBounds(45, 5, 60, 13);  // the fake measures 6 pixels a character at height 12
+  label.SetWordWrap(true);
+  label.SetAutoSize(true);
+  label.SetCaption("0123456789\r\n0123456789abcdefghij");
+  EXPECT_EQ(label.Width(), 60);
+  EXPECT_EQ(label.Height(), 3 * 12);
+}
+
+}  // namespace

@@ -7,6 +7,13 @@
 
 namespace ui::qt {
 
+QString ToDisplayText(const std::string& s) {
+  QString text = ToQString(s);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
 QColor ToQColor(TColor color) {
   if (!IsSystemColor(color)) return {RedOf(color), GreenOf(color), BlueOf(color)};
   const QPalette palette = QApplication::palette();
@@ -15,6 +22,12 @@ QColor ToQColor(TColor color) {
       return palette.color(QPalette::Base);
     case 8:  // window text
       return palette.color(QPalette::WindowText);
+    case 13:  // highlight
+      return palette.color(QPalette::Highlight);
+    case 16:  // button shadow
+      return palette.color(QPalette::Dark);
+    case 20:  // button highlight
+      return palette.color(QPalette::Light);
     case 15:  // button face
       return palette.color(QPalette::Button);
     case 24:  // tooltip background

@@ -16,6 +16,8 @@ inline QString ToQString(const std::string& s) {
 }
 inline std::string FromQString(const QString& s) { return s.toUtf8().toStdString(); }
 
+// Text for display: "\r\n" and a lone "\r" become line breaks.
+QString ToDisplayText(const std::string& s);
 // System colours map onto the application palette.
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);

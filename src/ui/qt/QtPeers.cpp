@@ -1,12 +1,17 @@
 #include "ui/qt/QtPeers.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -124,8 +129,9 @@ class LabelWidget : public Forwarding<QWidget> {
     if (!label_.Transparent()) p.fillRect(rect(), ToQColor(label_.Color()));
     p.setFont(ToQFont(label_.Font()));
     p.setPen(ToQColor(label_.Font().Color));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               ToQString(label_.Caption()));
+    const int flags = Qt::AlignLeft | Qt::AlignTop |
+                      (label_.WordWrap() ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    p.drawText(rect(), flags, ToDisplayText(label_.Caption()));
   }
 
  private:
@@ -216,6 +222,16 @@ class FormWidget : public Forwarding<QWidget> {
     e->ignore();
     form_.Close();
   }
+  void keyPressEvent(QKeyEvent* e) override {
+    // Keys no control took: Enter presses the default button, Escape the cancel button.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      form_.DialogKey(TDialogKey::Enter);
+    } else if (e->key() == Qt::Key_Escape) {
+      form_.DialogKey(TDialogKey::Escape);
+    } else {
+      QWidget::keyPressEvent(e);
+    }
+  }
   void moveEvent(QMoveEvent*) override { Sync(); }
   void resizeEvent(QResizeEvent*) override { Sync(); }
   void paintEvent(QPaintEvent*) override {
@@ -258,10 +274,12 @@ class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
         break;
       case TProp::Visible:
         if (form_.Visible()) {
+          widget_->setWindowModality(form_.Modal() ? Qt::ApplicationModal : Qt::NonModal);
           if (form_.Position() == TPosition::poScreenCenter) Centre();
           widget_->show();
         } else {
           widget_->hide();
+          if (modalLoop_ != nullptr) modalLoop_->quit();
         }
         break;
       case TProp::Icon:
@@ -278,6 +296,17 @@ class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
     widget_->activateWindow();
   }
   void Minimize() override { widget_->showMinimized(); }
+  void RunModal() override {
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    // The loop also ends when the window is hidden from elsewhere.
+    QObject::connect(widget_, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (form_.Modal() && form_.ModalResult() == mrNone && widget_->isVisible()) loop.exec();
+    modalLoop_ = nullptr;
+  }
+  void ModalResultSet() override {
+    if (modalLoop_ != nullptr) modalLoop_->quit();
+  }
   QWidget* ClientWidget() const override { return widget_->Client(); }
   void SetMenuBar(QMenuBar* bar) {
     widget_->SetMenuBar(bar);
@@ -324,11 +353,14 @@ class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
     widget_->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
   }
   TForm& form_;
+  QEventLoop* modalLoop_ = nullptr;
 };
 
 class ButtonWidget : public QPushButton {
  public:
   ButtonWidget(TButton& button, QWidget* parent) : QPushButton(parent) {
+    // Enter and Escape are the form's (TForm::DialogKey), not the focused button's.
+    setAutoDefault(false);
     connect(this, &QPushButton::clicked, [&button] { button.Click(); });
   }
 };
@@ -344,6 +376,8 @@ class ButtonPeer : public ControlPeer {
       widget_->setText(ToQString(button_.Caption()));
     } else if (what == TProp::Picture) {
       widget_->setIcon(button_.Glyph().empty() ? QIcon() : QIcon(LoadPicture(button_.Glyph())));
+    } else if (what == TProp::Focus) {
+      widget_->setFocus();
     } else if (what == TProp::Font) {
       QFont font = ToQFont(button_.Font());
       widget_->setFont(font);
@@ -370,6 +404,17 @@ class EditPeer : public ControlPeer {
   void Changed(TProp what) override {
     if (what == TProp::Caption) {
       widget_->setText(ToQString(edit_.Text()));
+    } else if (what == TProp::Transparent) {
+      widget_->setEchoMode(edit_.Password() ? QLineEdit::Password : QLineEdit::Normal);
+      widget_->setReadOnly(edit_.ReadOnly());
+      widget_->setFrame(!edit_.Borderless());
+      widget_->setFocusPolicy(edit_.ReadOnly() ? Qt::ClickFocus : Qt::StrongFocus);
+    } else if (what == TProp::Font || what == TProp::Color) {
+      widget_->setFont(ToQFont(edit_.Font()));
+      QPalette palette = widget_->palette();
+      palette.setColor(QPalette::Text, ToQColor(edit_.Font().Color));
+      palette.setColor(QPalette::Base, ToQColor(edit_.Color()));
+      widget_->setPalette(palette);
     } else {
       ControlPeer::Changed(what);
     }
@@ -515,8 +560,76 @@ std::unique_ptr<IPeer> MakeEditPeer(TEdit& edit) {
   return std::make_unique<EditPeer>(new QLineEdit(ParentWidget(edit)), edit);
 }
 
+class PanelPeer : public ControlPeer {
+ public:
+  PanelPeer(QFrame* widget, TPanel& panel)
+      : ControlPeer(widget, panel), panel_(panel), frame_(widget) {}
+  void Changed(TProp what) override {
+    if (what == TProp::Transparent) {
+      frame_->setFrameStyle(panel_.Lowered() ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    } else {
+      ControlPeer::Changed(what);
+    }
+  }
+
+ private:
+  TPanel& panel_;
+  QFrame* frame_;
+};
+
+class ProgressBarPeer : public ControlPeer {
+ public:
+  ProgressBarPeer(QProgressBar* widget, TProgressBar& bar)
+      : ControlPeer(widget, bar), bar_(bar), widget_(widget) {
+    widget_->setRange(0, 100);
+    widget_->setTextVisible(false);
+  }
+  void Changed(TProp what) override {
+    if (what == TProp::Caption) {
+      widget_->setValue(bar_.Position());
+    } else {
+      ControlPeer::Changed(what);
+    }
+  }
+
+ private:
+  TProgressBar& bar_;
+  QProgressBar* widget_;
+};
+
+class GroupBoxPeer : public ControlPeer {
+ public:
+  GroupBoxPeer(QGroupBox* widget, TGroupBox& box)
+      : ControlPeer(widget, box), box_(box), widget_(widget) {}
+  void Changed(TProp what) override {
+    if (what == TProp::Caption) {
+      widget_->setTitle(ToQString(box_.Caption()));
+    } else {
+      ControlPeer::Changed(what);
+    }
+  }
+
+ private:
+  TGroupBox& box_;
+  QGroupBox* widget_;
+};
+
 std::unique_ptr<IPeer> MakePanelPeer(TPanel& panel) {
-  return std::make_unique<ControlPeer>(new Forwarding<QWidget>(panel, ParentWidget(panel)), panel);
+  return std::make_unique<PanelPeer>(new Forwarding<QFrame>(panel, ParentWidget(panel)), panel);
+}
+
+std::unique_ptr<IPeer> MakeProgressBarPeer(TProgressBar& bar) {
+  return std::make_unique<ProgressBarPeer>(new QProgressBar(ParentWidget(bar)), bar);
+}
+
+std::unique_ptr<IPeer> MakeGroupBoxPeer(TGroupBox& box) {
+  return std::make_unique<GroupBoxPeer>(new QGroupBox(ParentWidget(box)), box);
+}
+
+std::unique_ptr<IPeer> MakeBevelPeer(TBevel& bevel) {
+  auto* line = new QFrame(ParentWidget(bevel));
+  line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  return std::make_unique<ControlPeer>(line, bevel);
 }
 
 std::unique_ptr<IPeer> MakeTimerPeer(TTimer& timer) { return std::make_unique<TimerPeer>(timer); }

@@ -40,6 +40,9 @@ std::unique_ptr<IPeer> MakePanelPeer(TPanel& panel);
 std::unique_ptr<IPeer> MakeTimerPeer(TTimer& timer);
 std::unique_ptr<IPopupMenuPeer> MakePopupMenuPeer(TPopupMenu& menu);
 std::unique_ptr<IPeer> MakeMainMenuPeer(TMainMenu& menu);
+std::unique_ptr<IPeer> MakeProgressBarPeer(TProgressBar& bar);
+std::unique_ptr<IPeer> MakeGroupBoxPeer(TGroupBox& box);
+std::unique_ptr<IPeer> MakeBevelPeer(TBevel& bevel);
 std::unique_ptr<IWebBrowserPeer> MakeWebBrowserPeer(TWebBrowser& browser, WebViewHost& host);
 // Called once after the first form painted.
 void SetFirstPaintHandler(std::function<void()> handler);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QThread>
 
@@ -48,6 +49,20 @@ std::unique_ptr<IWebBrowserPeer> QtToolkit::CreateWebBrowser(TWebBrowser& browse
 
 std::unique_ptr<INotifyAreaPeer> QtToolkit::CreateNotifyArea(INotifyAreaSink& sink) {
   return MakeNotifyAreaPeer(sink);
+}
+
+std::unique_ptr<IPeer> QtToolkit::CreateProgressBar(TProgressBar& bar) {
+  return MakeProgressBarPeer(bar);
+}
+std::unique_ptr<IPeer> QtToolkit::CreateGroupBox(TGroupBox& box) { return MakeGroupBoxPeer(box); }
+std::unique_ptr<IPeer> QtToolkit::CreateBevel(TBevel& bevel) { return MakeBevelPeer(bevel); }
+
+TPoint QtToolkit::MeasureText(const TFont& font, const std::string& text, int wrapWidth) {
+  const QFontMetrics metrics(ToQFont(font));
+  const int flags = wrapWidth > 0 ? int(Qt::TextWordWrap) : 0;
+  const QRect box = metrics.boundingRect(QRect(0, 0, wrapWidth > 0 ? wrapWidth : 100000, 100000),
+                                         flags, ToDisplayText(text));
+  return {box.width(), box.height()};
 }
 
 void QtToolkit::SetApplicationVisible(bool) {

@@ -30,6 +30,10 @@ class QtToolkit : public IToolkit {
   std::unique_ptr<IPeer> CreateMainMenu(TMainMenu& menu) override;
   std::unique_ptr<IWebBrowserPeer> CreateWebBrowser(TWebBrowser& browser) override;
   std::unique_ptr<INotifyAreaPeer> CreateNotifyArea(INotifyAreaSink& sink) override;
+  std::unique_ptr<IPeer> CreateProgressBar(TProgressBar& bar) override;
+  std::unique_ptr<IPeer> CreateGroupBox(TGroupBox& box) override;
+  std::unique_ptr<IPeer> CreateBevel(TBevel& bevel) override;
+  TPoint MeasureText(const TFont& font, const std::string& text, int wrapWidth) override;
   void SetApplicationVisible(bool visible) override;
   TShiftState KeyboardShiftState() override;
 

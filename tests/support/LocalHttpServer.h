@@ -1,0 +1,41 @@
+// An HTTP server inside the test process, on 127.0.0.1 and a port the system picks.
+#pragma once
+
+#include <httplib.h>
+
+#include <string>
+#include <thread>
+
+namespace fake {
+
+class LocalHttpServer {
+ public:
+  LocalHttpServer() = default;
+  LocalHttpServer(const LocalHttpServer&) = delete;
+  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+  ~LocalHttpServer() { Stop(); }
+
+  // Starts serving what was registered on `server`; connections made before the accept loop
+  // runs wait in the listen queue.
+  void Start() {
+    port_ = server.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server.listen_after_bind(); });
+  }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    server.stop();
+    thread_.join();
+  }
+  int Port() const { return port_; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+  httplib::Server server;
+
+ private:
+  int port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace fake
