@@ -28,10 +28,12 @@ echo "== tests"
 run_tests build/test
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Qt WebEngine, which the program loads for its portal windows, frees some of its own objects
+# with a mismatched size; that is not ours to fix, so only that check is off.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=address,undefined \
   $local_portal
 cmake --build build/asan
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp run_tests build/asan
+ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp run_tests build/asan
 
 echo "== the core and its tests for 32-bit Windows, under Wine"
 cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_QT=OFF \
