@@ -14,6 +14,11 @@ set(TELVIX_PLUGIN1_HOST "download.synalive.example" CACHE STRING "Download host 
 set(TELVIX_PLUGIN2_HOST "dl.pxp.example" CACHE STRING "Download host of the second television plug-in")
 set(TELVIX_P2P_PLAYER_HOST "www.p2pplayer.example" CACHE STRING "Site of the P2P player's maker")
 
+set(TELVIX_INFO_URL "http://${TELVIX_HOME_HOST}/telvix2005.inf" CACHE STRING
+    "Address of the upgrade information file (the environment variable TELVIX_INFO_URL overrides it at run time)")
+set(TELVIX_NEW_BUILD_URL "http://${TELVIX_DOWNLOAD_HOST}/download/telvix2008.exe" CACHE STRING
+    "Address of the new build named in the upgrade component's own file list")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Endpoints.h.in ${CMAKE_BINARY_DIR}/generated/telvix/Endpoints.h @ONLY)
 add_library(telvix_endpoints INTERFACE)
 target_include_directories(telvix_endpoints INTERFACE ${CMAKE_BINARY_DIR}/generated)

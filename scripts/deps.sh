@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-
 windows=false
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-             clang-format clang-tidy clang libclang-rt-14-dev libssl-dev
+             clang-format clang-tidy clang libclang-rt-14-dev libssl-dev curl
              g++-mingw-w64-i686-posix wine wine32:i386)
   windows=true
 fi

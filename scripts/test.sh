@@ -10,7 +10,7 @@ jobs=$(nproc)
 
 run_tests() {  # build-dir
   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --test-dir "$1" --output-on-failure -j "$jobs"
+    ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
 }
 
 # The second station list's host is a local web server the end-to-end tests start.
@@ -34,6 +34,16 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=add
   $local_portal
 cmake --build build/asan
 ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp run_tests build/asan
+
+echo "== the threading and transport tests under ThreadSanitizer"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=thread \
+  -DTELVIX_BUILD_QT=OFF
+cmake --build build/tsan --target telvix_thread_tests telvix_http_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -L upgrade-threads --output-on-failure \
+  -j "$jobs"
+
+echo "== fuzzing the parsers of the upgrade utilities"
+bash scripts/fuzz.sh
 
 echo "== the core and its tests for 32-bit Windows, under Wine"
 cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_QT=OFF \

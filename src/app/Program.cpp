@@ -22,6 +22,7 @@ TProgram::TProgram(ui::TApplication& app, TProgramServices services) : app_(app)
       app_, TBarServices{services.catalogue, services.shell, services.handoff, services.autoStart,
                          windows_, std::move(services.checkForUpgrade)});
   windows_.Form1 = form1_.get();
+  if (services.makeUpgrade) form1_->nvNuvelle1 = services.makeUpgrade(*form1_);
   form1_->FormCreate();
 
   form3_ = std::make_unique<TForm3>(app_, services.shell);

@@ -23,6 +23,8 @@ struct TProgramServices {
   os::IStreamHandoff& handoff;
   os::IAutoStart& autoStart;
   std::function<void()> checkForUpgrade;
+  // Creates the bar's upgrade component once the bar exists, before its creation handler runs.
+  std::function<std::unique_ptr<ui::TComponent>(TForm1& bar)> makeUpgrade = nullptr;
 };
 
 class TProgram {

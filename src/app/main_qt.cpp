@@ -1,18 +1,25 @@
 // The Linux shell's entry point: Qt Widgets for the windows, GIO for the desktop shell.
 #include <unistd.h>
+
 #include <QApplication>
 #include <QIcon>
+#include <cstdlib>
 
 #include "app/Program.h"
 #include "catalogue/Catalogue.h"
 #include "os/Resources.h"
+#include "os/posix/CurlHttpTransport.h"
 #include "os/posix/GioShell.h"
 #include "os/posix/GioStreamHandoff.h"
+#include "os/posix/PosixUpgradeSystem.h"
 #include "os/posix/ProgramLock.h"
 #include "os/posix/XdgAutoStart.h"
+#include "telvix/Endpoints.h"
 #include "ui/Application.h"
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtToolkit.h"
+#include "upgrade/Nuvelle.h"
+#include "upgrade/lang/LanguageTables.h"
 
 namespace os {
 extern const EmbeddedResource kProgramResources[];  // generated: the replacement helper
@@ -59,7 +66,27 @@ int main(int argc, char* argv[]) {
   os::posix::GioShell shell;
   os::posix::GioStreamHandoff handoff;
   os::posix::XdgAutoStart autoStart;
-  // The upgrade controller arrives with the self-upgrade work; until then the check is a no-op.
-  telvix::TProgram program(app, {catalogue, shell, handoff, autoStart, [] {}});
+  os::posix::PosixUpgradeSystem upgradeSystem;
+
+  // The bar's upgrade component; TELVIX_INFO_URL may point it at another server (a test or
+  // staging server).
+  telvix::TnvNuvelle* upgrade = nullptr;
+  const char* infoUrl = std::getenv("TELVIX_INFO_URL");
+  auto makeUpgrade = [&](telvix::TForm1& bar) -> std::unique_ptr<ui::TComponent> {
+    auto n = telvix::MakeBarUpgrade(
+        app,
+        {bar, std::make_shared<os::posix::CurlHttpTransport>(), upgradeSystem,
+         telvix::SystemLanguageId(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                  std::getenv("LANG")),
+         argc > 1 ? argv[1] : ""},
+        infoUrl != nullptr && *infoUrl != '\0' ? infoUrl : telvix::endpoints::kInfoFileUrl);
+    upgrade = n.get();
+    return n;
+  };
+  telvix::TProgram program(app, {catalogue, shell, handoff, autoStart,
+                                 [&] {
+                                   if (upgrade != nullptr) upgrade->CheckForUpgrade();
+                                 },
+                                 makeUpgrade});
   return program.Run();
 }

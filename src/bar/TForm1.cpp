@@ -29,7 +29,9 @@ TForm1::TForm1(ui::TApplication& app, TBarServices services)
       services_(std::move(services)),
       launcher_({app, services_.windows, services_.shell, services_.autoStart, WebBrowser1,
                  WebBrowser2, [this](const std::string& name) { return MenuByName(name); },
-                 services_.checkForUpgrade}) {
+                 [this] {
+                   if (services_.checkForUpgrade) services_.checkForUpgrade();
+                 }}) {
   LayOut();
   WireEvents();
   BuildMenus();

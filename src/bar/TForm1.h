@@ -30,7 +30,7 @@ struct TBarServices {
   os::IStreamHandoff& handoff;
   os::IAutoStart& autoStart;
   TWindowSet& windows;
-  // Starts an upgrade check (the help menu's "软件自动升级").
+  // Starts an upgrade check (the help menu's "软件自动升级"): nvNuvelle1's CheckForUpgrade.
   std::function<void()> checkForUpgrade;
 };
 
@@ -85,6 +85,8 @@ class TForm1 : public ui::TForm {
   THiddenBrowser WebBrowser2{"WebBrowser2", 2, services_.handoff};
   ui::TTimer Timer1{*this, "Timer1"};
   TNotifyIcon NotifyIcon1{*this, "NotifyIcon1"};
+  // The upgrade component; the program's shell puts it here with the platform's transport.
+  std::unique_ptr<ui::TComponent> nvNuvelle1;
 
   // The product's home page without a trailing "/" (the slogan shows it so) and the
   // web-directory site's home page.

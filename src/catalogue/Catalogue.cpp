@@ -65,6 +65,20 @@ class Reader {
  private:
   void Problem(const std::string& what) { problems.push_back(what); }
 
+  // A member's value, or `fallback` when it is missing; a value of another type is a problem
+  // rather than an exception escaping the loader.
+  template <typename T>
+  T Field(const json& object, const char* key, T fallback, const std::string& where) {
+    const auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    try {
+      return it->template get<T>();
+    } catch (const json::exception&) {
+      Problem(where + ": \"" + key + "\" has a value of the wrong type");
+      return fallback;
+    }
+  }
+
   std::string Where(const std::vector<std::string>& path, const std::string& name) const {
     std::string out;
     for (const std::string& p : path) out += (out.empty() ? "" : " › ") + p;
@@ -73,10 +87,14 @@ class Reader {
 
   TCatalogueMenu ReadMenu(const json& m) {
     TCatalogueMenu menu;
-    menu.name = m.value("name", "");
+    if (!m.is_object()) {
+      Problem("a menu is not an object");
+      return menu;
+    }
+    menu.name = Field<std::string>(m, "name", "", "a menu");
     if (!IsKnownMenu(menu.name)) Problem("unknown menu \"" + menu.name + "\"");
     if (!seen_.insert(menu.name).second) Problem("menu " + menu.name + " appears twice");
-    menu.autoPopup = m.value("autoPopup", true);
+    menu.autoPopup = Field(m, "autoPopup", true, menu.name);
     std::vector<std::string> path{menu.name};
     if (m.contains("items") && m["items"].is_array()) {
       for (const json& e : m["items"]) menu.items.push_back(ReadEntry(e, path, 1));
@@ -90,19 +108,21 @@ class Reader {
       Problem(Where(path, "") + ": an entry is not an object");
       return entry;
     }
-    entry.name = e.value("name", "");
-    entry.caption = e.value("caption", "");
-    entry.visible = e.value("visible", true);
-    entry.enabled = e.value("enabled", true);
+    entry.name = Field<std::string>(e, "name", "", Where(path, ""));
+    entry.caption = Field<std::string>(e, "caption", "", Where(path, entry.name));
     path.push_back(entry.caption);
     const std::string where = Where(path, entry.name);
+    entry.visible = Field(e, "visible", true, where);
+    entry.enabled = Field(e, "enabled", true, where);
     if (!IsValidName(entry.name)) {
       Problem(where + ": a name must be ASCII letters and digits");
     } else if (!seen_.insert(entry.name).second) {
       Problem(where + ": the name is used twice");
     }
     if (depth > kMaxDepth) Problem(where + ": more than three levels below its menu");
-    if (e.contains("items")) {
+    if (e.contains("items") && !e["items"].is_array()) {
+      Problem(where + ": \"items\" is not a list");
+    } else if (e.contains("items")) {
       for (const json& child : e["items"]) {
         entry.children.push_back(ReadEntry(child, path, depth + 1));
       }
@@ -119,19 +139,23 @@ class Reader {
 
   TLaunchAction ReadAction(const json& a, const std::string& where) {
     TLaunchAction action;
-    const std::string kindName = a.value("kind", "");
+    if (!a.is_object()) {
+      Problem(where + ": the action is not an object");
+      return action;
+    }
+    const std::string kindName = Field<std::string>(a, "kind", "", where);
     auto kind = LaunchKindFromName(kindName);
     if (!kind || *kind == TLaunchKind::lkNone) {
       Problem(where + ": unknown action kind \"" + kindName + "\"");
       return action;
     }
     action.kind = *kind;
-    action.target = a.value("target", "");
-    action.browser = a.value("browser", 0);
-    action.window = a.value("window", "");
-    action.menu = a.value("menu", "");
-    action.caption = a.value("caption", "");
-    action.text = a.value("text", "");
+    action.target = Field<std::string>(a, "target", "", where);
+    action.browser = Field(a, "browser", 0, where);
+    action.window = Field<std::string>(a, "window", "", where);
+    action.menu = Field<std::string>(a, "menu", "", where);
+    action.caption = Field<std::string>(a, "caption", "", where);
+    action.text = Field<std::string>(a, "text", "", where);
     if (tokens_ != nullptr) {
       ReplaceAll(action.target, "{home}", tokens_->home);
       ReplaceAll(action.target, "{directory}", tokens_->directory);

@@ -81,6 +81,10 @@ void TForm::SetModalResult(TModalResult result) {
   if (modal_ && result != mrNone) FormPeer().ModalResultSet();
 }
 
+void TForm::WaitUntilClosed() {
+  while (Visible()) FormPeer().RunModal();
+}
+
 TModalResult TForm::ShowModal() {
   modal_ = true;
   modalResult_ = mrNone;

@@ -43,6 +43,8 @@ class TForm : public TWinControl {
   // the program. A modal form's close ends its modal loop with mrCancel.
   void Close();
 
+  // Runs the program's messages until this (modeless) form is hidden; returns at once when it is.
+  void WaitUntilClosed();
   // Shows the form modally and returns how it ended.
   TModalResult ShowModal();
   TModalResult ModalResult() const { return modalResult_; }

@@ -148,6 +148,12 @@ TEST(Catalogue, BrokenDataIsRejectedWithTheEntryNamed) {
            R"({"name":"N8","caption":"菜单","action":{"kind":"lkPopupMenu","menu":"PopupMenu9"}})"),
        "unknown menu \"PopupMenu9\""},
       {R"({"menus":[{"name":"Menu1","items":[]}]})", "unknown menu \"Menu1\""},
+      // Values of the wrong type are problems too, never an escaping exception.
+      {menu(R"({"name":"N9","caption":"台","visible":"no"})"),
+       "台 (N9): \"visible\" has a value of the wrong type"},
+      {menu(R"({"name":"N10","caption":"台","action":"lkShellOpen"})"),
+       "(N10): the action is not an object"},
+      {R"({"menus":[7]})", "a menu is not an object"},
   };
   for (const Case& c : cases) {
     try {

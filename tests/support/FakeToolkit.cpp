@@ -33,7 +33,13 @@ class FormPeer : public ui::IFormPeer {
   void RunModal() override {
     toolkit_.modalForms.push_back(form_.Name());
     if (toolkit_.modal) toolkit_.modal(form_);
-    if (form_.ModalResult() == ui::mrNone) form_.SetModalResult(ui::mrCancel);
+    // What the user left open, they close.
+    if (!form_.Modal() && form_.Visible()) {
+      form_.Close();
+      if (form_.Visible()) form_.Hide();
+    } else if (form_.ModalResult() == ui::mrNone) {
+      form_.SetModalResult(ui::mrCancel);
+    }
   }
   void ModalResultSet() override {}
 

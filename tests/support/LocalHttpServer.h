@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <string>
+#include <chrono>
 #include <thread>
 
 namespace fake {
@@ -20,6 +21,9 @@ class LocalHttpServer {
   void Start() {
     port_ = server.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server.listen_after_bind(); });
+    // A stop() that comes before the accept loop runs would be lost, and Stop() would wait for
+    // ever: return only once it runs.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void Stop() {
     if (!thread_.joinable()) return;

@@ -29,7 +29,9 @@ TEST_F(Portal, EachContentWindowStartsLoadingItsPageWhileHidden) {
                    "Form8 navigate " + Page(e::kTvPortal2Host, "/index.asp?action=list"),
                    "Form9 navigate " + Page(e::kP2pPortalHost, "/")}));
   for (const char* name : {"TForm4", "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TForm10"}) {
-    EXPECT_FALSE(Window(name).Visible()) << name;
+    const ui::TForm* window = program.Windows().ByClass(name);
+    ASSERT_NE(window, nullptr) << name;
+    EXPECT_FALSE(window->Visible()) << name;
   }
 }
 

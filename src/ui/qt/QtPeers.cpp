@@ -301,7 +301,7 @@ class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
     modalLoop_ = &loop;
     // The loop also ends when the window is hidden from elsewhere.
     QObject::connect(widget_, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (form_.Modal() && form_.ModalResult() == mrNone && widget_->isVisible()) loop.exec();
+    if (form_.ModalResult() == mrNone && widget_->isVisible()) loop.exec();
     modalLoop_ = nullptr;
   }
   void ModalResultSet() override {

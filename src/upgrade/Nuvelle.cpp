@@ -1,0 +1,364 @@
+#include "upgrade/Nuvelle.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "os/Resources.h"
+#include "telvix/Endpoints.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
+
+namespace telvix {
+
+namespace {
+
+constexpr std::string_view kTemporarySuffix = ".uTMP";
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::string FileNamePart(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t extra = c < 0x80                   ? 0
+                              : (c >= 0xC2 && c <= 0xDF) ? 1
+                              : (c & 0xF0u) == 0xE0u     ? 2
+                              : (c >= 0xF0 && c <= 0xF4) ? 3
+                                                         : 4;
+    if (extra == 4 || text.size() - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0u) != 0x80u) return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::uint8_t TotalPercentsDone(std::uint8_t percentsDone, std::size_t fileIndex,
+                               std::size_t fileCount) {
+  const int count = static_cast<int>(fileCount);
+  const int total = (count > 0 ? percentsDone / count : 0) +
+                    Percent(static_cast<double>(fileIndex), static_cast<double>(count));
+  return static_cast<std::uint8_t>(total % 256);
+}
+
+void TnvNuvelleWizard::SetLanguage(TnvNuvelleLanguage language) {
+  language_ = language;
+  SelectLanguage(language, systemLanguageId_);
+}
+
+TnvNuvelle::TnvNuvelle(ui::TApplication& app, TNuvelleServices services, std::string name)
+    : TnvCustomHTTP(app, services.transport, nullptr, std::move(name)),
+      app_(app),
+      services_(std::move(services)),
+      dialogs_(app, *this),
+      checkTimer_(services_.owner, Name() + ".CheckTimer") {
+  SetHideOutputFile(true);
+  OnHeaderInfo = [this](auto&, const std::string&, const std::string&, const std::string&,
+                        const std::string&, const std::string&, std::int64_t length, TDateTime,
+                        TDateTime lastModified, TDateTime, bool& Continue) {
+    if (!checkingInfo_) HeaderInfo(length, lastModified, Continue);
+  };
+  OnDone = [this](auto&, const std::string&, std::int64_t, TnvStream* data) { Done(data); };
+  OnSkipped = [this](auto&) { DownloadNextFile(false); };
+  OnTransferProgress = [this](auto&, const std::string&, std::int64_t length, std::int64_t read,
+                              std::int64_t elapsed, std::int64_t left, std::uint8_t percents,
+                              float rate, TnvStream*) {
+    if (!checkingInfo_) Progress(length, read, elapsed, left, percents, rate);
+  };
+  OnConnectionLost = [this](auto&, const std::string&, std::int64_t, std::int64_t, TnvStream*) {
+    ConnectionLost();
+  };
+  OnHTTPError = [this](auto&, int code, TnvStream*) { HTTPError(code); };
+  OnNoResponse = [this](auto&) { NoResponse(); };
+  OnAuthenticationRequest = [this](auto&, const std::string& realm, bool& tryAgain) {
+    AuthenticationRequest(realm, tryAgain);
+  };
+  OnAnyError = [this](auto&) { AnyError(); };
+
+  helperPath_ = services_.system.HelperPath();
+  services_.system.DeleteFile(helperPath_);  // a helper left by an earlier upgrade
+  VersionDate = FormatVersionDate(Today());
+  Wizard.systemLanguageId_ = services_.systemLanguageId;
+  Wizard.SetLanguage(TnvNuvelleLanguage::wlAuto);
+  checkTimer_.SetEnabled(false);
+  checkTimer_.SetInterval(kAutoCheckInterval);
+  checkTimer_.OnTimer = [this](auto&) { CheckTimerFired(); };
+}
+
+TnvNuvelle::~TnvNuvelle() {
+  checkTimer_.SetEnabled(false);
+  dialogs_.CloseQuestionAndWizard();
+}
+
+void TnvNuvelle::Loaded() {
+  if (OnAfterRestart && services_.firstParameter == restartParams_) OnAfterRestart(*this);
+}
+
+TDateTime TnvNuvelle::Today() const {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const double utc = kUnixEpoch + std::chrono::duration<double>(now).count() / 86400.0;
+  return std::floor(UTCToLocal(utc));
+}
+
+void TnvNuvelle::SetAutoCheck(bool on) {
+  if (on == autoCheck_) return;
+  autoCheck_ = on;
+  RestartCheckTimer();
+}
+
+void TnvNuvelle::RestartCheckTimer() {
+  checkTimer_.SetEnabled(false);
+  if (autoCheck_ && !autoCheckStarted_) checkTimer_.SetEnabled(true);
+}
+
+void TnvNuvelle::CheckTimerFired() {
+  if (!IsOnline() || !autoCheck_) return;  // offline: the timer fires again later
+  autoCheckStarted_ = true;
+  RestartCheckTimer();
+  CheckForUpgrade();
+  autoCheckMode_ = true;
+}
+
+void TnvNuvelle::SetCheckingInfo(bool on) {
+  checkingInfo_ = on;
+  SetUseCache(!on);  // the information file always comes fresh from the server
+}
+
+void TnvNuvelle::CheckForUpgrade() {
+  if (Busy()) return;
+  aborted_ = false;
+  autoCheckMode_ = false;
+  SetCheckingInfo(true);
+  SetURL(InfoFileURL);
+  SetOutputFileName("");
+  Read();
+}
+
+void TnvNuvelle::AbortUpgrade() {
+  aborted_ = true;
+  StopTransfer();
+  if (OnAborted) OnAborted(*this);
+}
+
+void TnvNuvelle::StopTransfer() {
+  Abort();
+  dialogs_.CloseQuestionAndWizard();
+}
+
+std::string TnvNuvelle::LocalFileFor(const std::string& url) {
+  const std::string program = services_.system.ProgramPath();
+  const std::size_t slash = program.find_last_of("/\\");
+  const std::string folder =
+      slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+  return folder + ExtractURLFileName(url) + std::string(kTemporarySuffix);
+}
+
+void TnvNuvelle::Done(TnvStream* data) {
+  if (checkingInfo_) {
+    ProcessInfoFile(data != nullptr ? data->ReadAll() : std::string());
+    return;
+  }
+  if (currentFileTime_ != 0)
+    SetFileTimes(currentLocalFile_, -1, currentFileTime_, currentFileTime_);
+  if (OnFileDone) OnFileDone(*this, currentLocalFile_);
+  DownloadNextFile(false);
+}
+
+void TnvNuvelle::ProcessInfoFile(const std::string& body) {
+  // The file is in the publisher's 8-bit code page unless it is UTF-8.
+  const std::string text = IsValidUtf8(body) ? body : services_.system.DecodeCodePage(body);
+  fileList_ = ReadFileList(text);
+  if (!IsNewerVersion(text, VersionControl, VersionDate, VersionNumber, Today()) ||
+      fileList_.empty()) {
+    if (OnNoUpdateAvailable) OnNoUpdateAvailable(*this);
+    if (!autoCheckMode_ && Shows(mNoUpdateAvailable)) dialogs_.ShowUpgradeError(LangString(24));
+    return;
+  }
+  bool canUpgrade = true;
+  const std::string message = ReadInfoKey(text, "message", true);
+  resolvedMethod_ = ReadUpgradeMethod(text);
+  if (OnBeginUpgrade) OnBeginUpgrade(*this, message, resolvedMethod_, fileList_, canUpgrade);
+  if (!canUpgrade || (Shows(mAskUpgrade) && !dialogs_.AskUpgrade(message))) {
+    if (OnLaterUpgrade) OnLaterUpgrade(*this);
+    return;
+  }
+  if (resolvedMethod_ == TnvUpgradeMethod::umRedirectToURL) {
+    if (!fileList_.empty()) OpenURL(fileList_.front(), true);
+    return;
+  }
+  DownloadNextFile(true);
+}
+
+void TnvNuvelle::DownloadNextFile(bool first) {
+  if (first) {
+    SetCheckingInfo(false);
+    currentFileIndex_ = 0;
+    if (Wizard.Enabled) dialogs_.ShowWizard();
+  } else {
+    ++currentFileIndex_;
+  }
+  if (currentFileIndex_ < fileList_.size()) {
+    const std::string& url = fileList_[currentFileIndex_];
+    if (TnvNuvelleWizardForm* w = dialogs_.Wizard()) {
+      w->FileURL.SetText(url);
+      w->AllDownloading.SetCaption(FormatLangString(9, static_cast<int>(currentFileIndex_) + 1,
+                                                    static_cast<int>(fileList_.size())));
+    }
+    SetURL(url);
+    currentLocalFile_ = LocalFileFor(url);
+    SetOutputFileName(currentLocalFile_);
+    currentFileTime_ = 0;
+    fileFailed_ = false;
+    if (ExtractURLFileName(url).empty()) {
+      LostFile(0);  // an address that names no file cannot be stored
+      return;
+    }
+    Read();
+    return;
+  }
+  if (dialogs_.Wizard() != nullptr) {
+    dialogs_.ShowCompleted();
+    dialogs_.WaitForWizard();
+    if (aborted_) return;
+  }
+  if (OnEndUpgrade) OnEndUpgrade(*this);
+  const char digit = resolvedMethod_ == TnvUpgradeMethod::umUseExternalSetup ? '1' : '0';
+  LaunchReplacementHelper("+" + restartParams_ + digit);
+}
+
+void TnvNuvelle::LaunchReplacementHelper(const std::string& argument) {
+  // Written afresh each time, only where this user can write, never through a link.
+  services_.system.WriteProgram(helperPath_, os::FindResource(kHelperResource));
+  services_.system.Start(helperPath_, {services_.system.ProgramPath(), argument});
+  if (OnDoOwnCloseAppMethod) {
+    OnDoOwnCloseAppMethod(*this);
+  } else {
+    CloseApplication(app_);
+  }
+}
+
+void TnvNuvelle::HeaderInfo(std::int64_t contentLength, TDateTime lastModified, bool& Continue) {
+  currentFileTime_ = lastModified;
+  if (TnvNuvelleWizardForm* w = dialogs_.Wizard()) {
+    w->FileSizeLab.SetCaption(FormatLangString(6, static_cast<double>(contentLength) / 1024.0));
+  }
+  if (MiscFilesUpgrade == TnvMiscFilesUpgradeBehavior::mfuOnlyIfSizeDifferent &&
+      contentLength != 0 && fileList_.size() > 1) {
+    const std::string final =
+        currentLocalFile_.substr(0, currentLocalFile_.size() - kTemporarySuffix.size());
+    if (Upper(FileNamePart(final)) != Upper(FileNamePart(services_.system.ProgramPath()))) {
+      const std::int64_t size = GetFileSize64(final);
+      if (size >= 0) Continue = contentLength != size;  // unchanged companions are skipped
+    }
+  }
+  if (OnFileStart) OnFileStart(*this, URL(), contentLength, lastModified, Continue);
+}
+
+void TnvNuvelle::Progress(std::int64_t contentLength, std::int64_t bytesRead, std::int64_t elapsed,
+                          std::int64_t left, std::uint8_t percents, float rate) {
+  const std::uint8_t totalPercents =
+      TotalPercentsDone(percents, currentFileIndex_, fileList_.size());
+  if (OnProgress) {
+    OnProgress(*this, URL(), contentLength, bytesRead, elapsed, left, percents, totalPercents,
+               rate);
+  }
+  if (TnvNuvelleWizardForm* w = dialogs_.Wizard()) {
+    w->ProgressCurrentFile.SetPosition(percents);
+    w->ProgressAllFiles.SetPosition(totalPercents);
+    w->TransferRateLab.SetCaption(FormatLangString(7, static_cast<double>(rate)));
+    w->EstimatedTimeLeftLab.SetCaption(FormatLangString(8, static_cast<int>(left / 3600),
+                                                        static_cast<int>((left / 60) % 60),
+                                                        static_cast<int>(left % 60)));
+  }
+}
+
+void TnvNuvelle::AnyError() {
+  // A file that arrived but cannot be stored (a folder the user cannot write, a name the file
+  // system cannot hold) ends like a lost file, so the user can skip it or stop; otherwise the
+  // wizard would wait for ever.
+  if (checkingInfo_ || fileFailed_ || StatusCode() != 200) return;
+  if (!services_.system.CanCreateFile(currentLocalFile_)) LostFile(StatusCode());
+}
+
+void TnvNuvelle::LostFile(int errorCode) {
+  if (fileFailed_) return;
+  fileFailed_ = true;
+  bool continueUpgrade = false;
+  if (OnLostFile) OnLostFile(*this, URL(), errorCode, continueUpgrade);
+  if (Shows(mLostFile)) {
+    continueUpgrade = app_.MessageBox(FormatLangString(28, ExtractURLFileName(URL())),
+                                      LangString(21) + " #" + std::to_string(errorCode),
+                                      ui::MB_YESNO | ui::MB_ICONWARNING) == ui::IDYES;
+  }
+  if (continueUpgrade) {
+    DownloadNextFile(false);
+  } else {
+    AbortUpgrade();
+  }
+}
+
+void TnvNuvelle::HTTPError(int code) {
+  if (!checkingInfo_) {
+    LostFile(code);
+    return;
+  }
+  if (OnNoInfoFile) OnNoInfoFile(*this);
+  if (Shows(mNoInfoFile)) dialogs_.ShowUpgradeError(LangString(25));
+}
+
+void TnvNuvelle::ConnectionLost() {
+  if (fileFailed_) return;
+  if (OnConnLost) OnConnLost(*this);
+  if (Shows(mConnLost)) dialogs_.ShowUpgradeError(LangString(30));
+  StopTransfer();
+}
+
+void TnvNuvelle::NoResponse() {
+  const std::string host = HostName();
+  if (OnHostUnreachable) OnHostUnreachable(*this, URL(), host);
+  if (autoCheckMode_) {
+    autoCheckStarted_ = false;  // try again ten seconds later, quietly
+    RestartCheckTimer();
+  } else if (Shows(mHostUnreachable)) {
+    dialogs_.ShowUpgradeError(FormatLangString(26, "'http://" + host + "'"));
+  }
+  StopTransfer();
+}
+
+void TnvNuvelle::AuthenticationRequest(const std::string& realm, bool& tryAgain) {
+  tryAgain = false;
+  if (OnPasswordRequest) OnPasswordRequest(*this, realm, tryAgain);
+  if (!tryAgain && Shows(mPasswordRequest)) tryAgain = dialogs_.AskPassword();
+  if (!tryAgain) AbortUpgrade();
+}
+
+}  // namespace telvix
+
+namespace telvix {
+
+std::unique_ptr<TnvNuvelle> MakeBarUpgrade(ui::TApplication& app, TNuvelleServices services,
+                                           const std::string& infoFileURL) {
+  auto n = std::make_unique<TnvNuvelle>(app, std::move(services), "nvNuvelle1");
+  n->InfoFileURL = infoFileURL;
+  n->VersionDate = "12/26/2009";
+  n->VersionDateAutoSet = true;
+  n->InfoFile.Files = {endpoints::kNewBuildUrl};
+  n->InfoFile.UpgradeMsg = "最新版本V5.0推出，更新了全部无效的电视节目";
+  n->Loaded();
+  return n;
+}
+
+}  // namespace telvix

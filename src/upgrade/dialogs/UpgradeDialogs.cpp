@@ -1,0 +1,279 @@
+#include "upgrade/dialogs/UpgradeDialogs.h"
+
+#include <initializer_list>
+
+#include "upgrade/lang/LanguageTables.h"
+#include "upgrade/utils/nvUtils.h"
+
+namespace telvix {
+
+namespace {
+
+// The dialogs' own font: "MS Sans Serif", 8 points at 96 pixels per inch.
+ui::TFont DialogFont(int height = 11, ui::TColor color = ui::clWindowText) {
+  ui::TFont font;
+  font.Name = "MS Sans Serif";
+  font.Height = height;
+  font.Color = color;
+  return font;
+}
+
+// The wizard is designed at 120 pixels per inch and shown at 96.
+int Scaled(int designPixels) { return (designPixels * 96 + 60) / 120; }
+
+void Place(ui::TControl& c, int left, int top, int width, int height) {
+  c.SetBounds(left, top, width, height);
+}
+
+void PlaceScaled(ui::TControl& c, int left, int top, int width, int height) {
+  c.SetBounds(Scaled(left), Scaled(top), Scaled(width), Scaled(height));
+}
+
+// A label whose size follows its text.
+void AutoLabel(ui::TLabel& label, int left, int top, const ui::TFont& font) {
+  label.SetFont(font);
+  label.SetBounds(left, top, 0, font.Height + 2);
+  label.SetAutoSize(true);
+}
+
+void Button(ui::TButton& b, int left, int top, int width, int height, ui::TModalResult result,
+            bool isDefault, bool isCancel) {
+  b.SetBounds(left, top, width, height);
+  b.SetFont(DialogFont());
+  b.SetModalResult(result);
+  b.SetDefaultCancel(isDefault, isCancel);
+}
+
+constexpr int kQuestionWidth = 318;
+constexpr int kQuestionBottom = 45;
+constexpr int kPasswordWidth = 297;
+constexpr int kPasswordBottom = 98;
+
+}  // namespace
+
+std::string QuestionTitle(const std::string& applicationTitle) {
+  if (applicationTitle.find(LoadTableString(kDefaultTitleId)) != std::string::npos) {
+    return LoadTableString(kAppTitleStandInId);
+  }
+  return applicationTitle;
+}
+
+TnvNuvelleUpgradeMessageForm::TnvNuvelleUpgradeMessageForm(ui::TApplication& app)
+    : TForm(app, "nvNuvelleUpgradeMessageForm") {
+  SetBorder(ui::TFormBorderStyle::bsSingle, ui::biSystemMenu);
+  SetPosition(ui::TPosition::poScreenCenter);
+  SetStayOnTop(true);
+  SetBounds(0, 0, kQuestionWidth, 119);
+  SetFont(DialogFont());
+  Label1.SetFont(DialogFont());
+  Label1.SetBounds(45, 5, kQuestionWidth - 45 - 11, 13);
+  Label1.SetWordWrap(true);
+  Label1.SetAutoSize(true);
+  Icon.SetBounds(15, 13, 32, 32);
+  Icon.SetPicture("upgrade/question.png", false);
+  Button(YesBtn, 78, 13, 75, 23, ui::mrYes, true, false);
+  Button(LaterBtn, 167, 13, 75, 23, ui::mrNo, false, true);
+}
+
+TnvNuvelleWizardForm::TnvNuvelleWizardForm(ui::TApplication& app, IUpgradeDialogHost& host)
+    : TForm(app, "nvNuvelleWizardForm"), host_(host) {
+  SetBorder(ui::TFormBorderStyle::bsSingle, ui::biSystemMenu);
+  SetPosition(ui::TPosition::poScreenCenter);
+  SetBounds(0, 0, Scaled(570), Scaled(346));
+  const ui::TFont font = DialogFont(Scaled(14));
+  SetFont(font);
+
+  PlaceScaled(Panel1, 12, 12, 148, 271);
+  Panel1.SetLowered(true);
+  Image1.SetBounds(1, 1, Panel1.Width() - 2, Panel1.Height() - 2);
+  Image1.SetPicture("upgrade/wizard.bmp", true);
+
+  ui::TFont title = DialogFont(Scaled(23));
+  title.Name = "Times New Roman";
+  title.Bold = true;
+  title.Italic = true;
+  AutoLabel(WizardTitle, Scaled(167), Scaled(12), title);
+  AfterNote.SetFont(font);
+  PlaceScaled(AfterNote, 167, 54, 393, 16);
+  AfterNote.SetWordWrap(true);
+
+  PlaceScaled(LCurrentFile, 167, 42, 393, 154);
+  LCurrentFile.SetFont(font);
+  AutoLabel(LDownloadingFileFrom, Scaled(7), Scaled(17), font);
+  PlaceScaled(FileURL, 12, 34, 371, 16);
+  FileURL.SetStyle(false, true, true);  // every typed key is discarded
+  FileURL.SetColor(ui::clBtnFace);
+  FileURL.SetFont(DialogFont(Scaled(15), ui::clHighlight));
+  for (auto [label, top] : {std::pair{&FileSizeLab, 54}, std::pair{&TransferRateLab, 74},
+                            std::pair{&EstimatedTimeLeftLab, 94}}) {
+    AutoLabel(*label, Scaled(7), Scaled(top), font);
+  }
+  PlaceScaled(ProgressCurrentFile, 7, 118, 378, 27);
+
+  PlaceScaled(LAllFiles, 167, 199, 393, 83);
+  LAllFiles.SetFont(font);
+  AutoLabel(AllDownloading, Scaled(7), Scaled(20), font);
+  PlaceScaled(ProgressAllFiles, 7, 47, 378, 27);
+
+  PlaceScaled(Bevel1, 12, 293, 550, 16);
+  // An engraved text: a highlight copy one pixel right and below, the shadow-coloured text on it.
+  AutoLabel(AboutShadow, Scaled(38), Scaled(288), DialogFont(Scaled(15), ui::clBtnHighlight));
+  AboutShadow.SetTransparent(true);
+  AutoLabel(AboutLabel, Scaled(37), Scaled(287), DialogFont(Scaled(15), ui::clBtnShadow));
+  AboutLabel.SetTransparent(true);
+
+  PlaceScaled(FinishBtn, 364, 305, 93, 31);
+  FinishBtn.SetFont(font);
+  FinishBtn.SetEnabled(false);
+  PlaceScaled(CancelBtn, 468, 305, 92, 31);
+  CancelBtn.SetFont(font);
+  CancelBtn.SetDefaultCancel(true, true);  // Enter and Escape both press it
+
+  FinishBtn.OnClick = [this](auto&) {
+    finishing_ = true;
+    Close();
+  };
+  CancelBtn.OnClick = [this](auto&) { Close(); };
+  // Closing other than by the finish button asks first; Yes closes, then aborts the upgrade.
+  OnCloseQuery = [this](auto&, bool& canClose) {
+    if (finishing_) return;
+    canClose = App().MessageBox(LangString(27), App().Title(),
+                                ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
+  };
+  OnClose = [this](auto&, ui::TCloseAction&) {
+    if (!finishing_) host_.AbortUpgrade();
+  };
+}
+
+void TnvNuvelleWizardForm::ShowCompleted() {
+  WizardTitle.SetCaption(LangString(2));
+  AfterNote.SetAutoSize(true);
+  AfterNote.SetCaption(FormatLangString(10, App().Title()));
+  LCurrentFile.SetVisible(false);
+  LAllFiles.SetVisible(false);
+  CancelBtn.SetEnabled(false);
+  FinishBtn.SetCaption(LangString(16));
+  FinishBtn.SetEnabled(true);
+  FinishBtn.SetFocus();
+}
+
+TnvNuvellePasswordForm::TnvNuvellePasswordForm(ui::TApplication& app)
+    : TForm(app, "nvNuvellePasswordForm") {
+  SetBorder(ui::TFormBorderStyle::bsSingle, ui::biSystemMenu);
+  SetPosition(ui::TPosition::poScreenCenter);
+  SetBounds(0, 0, kPasswordWidth, 141);
+  SetFont(DialogFont());
+  Label1.SetFont(DialogFont());
+  Label1.SetBounds(45, 5, kPasswordWidth - 45 - 11, 13);
+  Label1.SetWordWrap(true);
+  Label1.SetAutoSize(true);
+  Image1.SetBounds(7, 5, 32, 32);
+  Image1.SetPicture("upgrade/password.png", false);
+  AutoLabel(UsernameLab, 45, 14, DialogFont());
+  AutoLabel(PasswordLab, 45, 38, DialogFont());
+  Place(UsernameEdit, 122, 10, 157, 21);
+  UsernameEdit.SetFont(DialogFont());
+  Place(PasswordEdit, 122, 34, 157, 21);
+  PasswordEdit.SetFont(DialogFont());
+  PasswordEdit.SetStyle(true, false, false);
+  Button(OKBtn, 114, 68, 75, 23, ui::mrOk, true, false);
+  Button(CancelBtn, 204, 68, 75, 23, ui::mrCancel, false, true);
+}
+
+TUpgradeDialogs::~TUpgradeDialogs() = default;
+
+namespace {
+
+// Puts the bottom panel under the label and makes the client area end with it.
+void FitBelowLabel(ui::TForm& form, const ui::TLabel& label, ui::TPanel& bottom, int bottomHeight) {
+  const int height = label.Top() + label.Height() + bottomHeight;
+  form.SetBounds(form.Left(), form.Top(), form.Width(), height);
+  bottom.SetBounds(0, height - bottomHeight, form.Width(), bottomHeight);
+}
+
+}  // namespace
+
+bool TUpgradeDialogs::AskUpgrade(const std::string& message) {
+  const std::string title = QuestionTitle(app_.Title());
+  if (!question_) question_ = std::make_unique<TnvNuvelleUpgradeMessageForm>(app_);
+  TnvNuvelleUpgradeMessageForm& q = *question_;
+  const std::string shown = message.empty() ? message : "\n" + message + "\n";
+  q.Label1.SetBounds(q.Label1.Left(), q.Label1.Top(), q.Width() - q.Label1.Left() - 11,
+                     q.Label1.Height());
+  q.Label1.SetCaption(FormatLangString(23, title, shown));
+  q.SetCaption(LangString(0));
+  q.YesBtn.SetCaption(LangString(14));
+  q.LaterBtn.SetCaption(LangString(19));
+  FitBelowLabel(q, q.Label1, q.BottomPanel, kQuestionBottom);
+  const bool yes = q.ShowModal() == ui::mrYes;
+  question_.reset();
+  return yes;
+}
+
+void TUpgradeDialogs::ShowWizard() {
+  if (wizard_ && !wizard_->Visible()) wizard_.reset();  // closed earlier: its slot is free
+  if (!wizard_) wizard_ = std::make_unique<TnvNuvelleWizardForm>(app_, host_);
+  TnvNuvelleWizardForm& w = *wizard_;
+  const std::string about = " " + LoadTableString(kEngravedLabelId) + " ";
+  w.AboutLabel.SetCaption(about);
+  w.AboutShadow.SetCaption(about);
+  w.SetStayOnTop(host_.WizardStayOnTop());
+  if (const std::string picture = host_.WizardPicture(); !picture.empty()) {
+    w.Image1.SetPicture(picture, true);
+  }
+  w.EstimatedTimeLeftLab.SetCaption(LangString(22));
+  w.SetCaption(LangString(0));
+  w.WizardTitle.SetCaption(LangString(1));
+  w.LCurrentFile.SetCaption(" " + LangString(3) + " ");
+  w.LAllFiles.SetCaption(" " + LangString(4) + " ");
+  w.LDownloadingFileFrom.SetCaption(LangString(5));
+  w.FinishBtn.SetCaption(LangString(18));
+  w.CancelBtn.SetCaption(LangString(17));
+  w.Show();
+}
+
+void TUpgradeDialogs::ShowCompleted() {
+  if (wizard_ && wizard_->Visible()) wizard_->ShowCompleted();
+}
+
+void TUpgradeDialogs::WaitForWizard() {
+  if (wizard_ && wizard_->Visible()) {
+    wizard_->FinishBtn.SetFocus();
+    wizard_->WaitUntilClosed();
+  }
+}
+
+bool TUpgradeDialogs::AskPassword() {
+  if (!password_) password_ = std::make_unique<TnvNuvellePasswordForm>(app_);
+  TnvNuvellePasswordForm& p = *password_;
+  p.Label1.SetCaption(FormatLangString(29, ExtractURLFileName(host_.CurrentURL())));
+  p.SetCaption(LangString(11));
+  p.UsernameLab.SetCaption(LangString(12));
+  p.UsernameEdit.SetText(host_.CurrentUsername());
+  p.PasswordLab.SetCaption(LangString(13));
+  p.PasswordEdit.SetText("");
+  p.OKBtn.SetCaption(LangString(16));
+  p.CancelBtn.SetCaption(LangString(17));
+  p.OKBtn.OnClick = [this, &p](auto&) {
+    host_.StoreCredentials(p.UsernameEdit.Text(), p.PasswordEdit.Text());
+  };
+  FitBelowLabel(p, p.Label1, p.BottomPanel, kPasswordBottom);
+  const bool ok = p.ShowModal() == ui::mrOk;
+  password_.reset();
+  return ok;
+}
+
+void TUpgradeDialogs::ShowUpgradeError(const std::string& text) {
+  app_.MessageBox(text, LangString(0), ui::MB_OK | ui::MB_ICONERROR);
+}
+
+void TUpgradeDialogs::CloseQuestionAndWizard() {
+  // Only the wizard can be open here: the question lives inside its own modal call.
+  if (wizard_) {
+    wizard_->OnCloseQuery = nullptr;
+    wizard_->OnClose = nullptr;
+    wizard_->Hide();
+  }
+}
+
+}  // namespace telvix

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/Application.h"
+#include "ui/qt/QtPeers.h"
+#include "ui/qt/QtToolkit.h"
+#include "upgrade/dialogs/UpgradeDialogs.h"
+#include "upgrade/lang/LanguageTables.h"
+
+namespace {
+
+class Host final : public telvix::IUpgradeDialogHost {
+ public:
+  void AbortUpgrade() override { ++aborts; }
+  std::string CurrentUsername() const override { return user; }
+  void StoreCredentials(const std::string& u, const std::string& p) override {
+    user = u;
+    password = p;
+  }
+  std::string CurrentURL() const override { return "http://down.telvix.example/telvix2008.exe"; }
+  bool WizardStayOnTop() const override { return true; }
+  std::string WizardPicture() const override { return {}; }
+  int aborts = 0;
+  std::string user = "guest";
+  std::string password;
+};
+
+class QtDialogs : public ::testing::Test {
+ protected:
+  QtDialogs() {
+    telvix::SelectLanguage(telvix::TnvNuvelleLanguage::wlChineseSimplified, 0x0804);
+    app.SetTitle("网络电视Telvix");
+  }
+  ~QtDialogs() override { telvix::SelectLanguage(telvix::TnvNuvelleLanguage::wlEnglish, 0x0409); }
+  // Picture of a dialog, beside the test's working folder, for a person to look at.
+  static void Keep(QWidget* w, const char* file) { w->grab().save(QString::fromUtf8(file)); }
+
+  ui::qt::QtToolkit toolkit{false};
+  ui::TApplication app{toolkit};
+  ui::TForm main{app, "Main"};
+  Host host;
+  telvix::TUpgradeDialogs dialogs{app, host};
+};
+
+TEST_F(QtDialogs, TheQuestionAnswersYesOnEnterAndLaterOnEscape) {
+  for (auto [key, answer] : {std::pair{Qt::Key_Return, true}, std::pair{Qt::Key_Escape, false}}) {
+    QTimer::singleShot(0, [key = key] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      Keep(dialog, "upgrade-question.png");
+      QTest::keyClick(dialog, key);
+    });
+    EXPECT_EQ(dialogs.AskUpgrade("最新版本V5.0推出，更新了全部无效的电视节目"), answer);
+  }
+}
+
+TEST_F(QtDialogs, TheWizardShowsProgressAndAsksBeforeItAborts) {
+  dialogs.ShowWizard();
+  telvix::TnvNuvelleWizardForm& w = *dialogs.Wizard();
+  QWidget* widget = ui::qt::WidgetOf(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+  w.FileURL.SetText(host.CurrentURL());
+  w.AllDownloading.SetCaption(telvix::FormatLangString(9, 1, 2));
+  w.FileSizeLab.SetCaption(telvix::FormatLangString(6, 1234.5));
+  w.TransferRateLab.SetCaption(telvix::FormatLangString(7, 85.3));
+  w.EstimatedTimeLeftLab.SetCaption(telvix::FormatLangString(8, 0, 1, 5));
+  w.ProgressCurrentFile.SetPosition(50);
+  w.ProgressAllFiles.SetPosition(25);
+  QTest::qWait(50);
+  Keep(widget, "upgrade-wizard.png");
+
+  // Enter presses Cancel, which asks; No keeps everything running.
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    box->button(QMessageBox::No)->click();
+  });
+  QTest::keyClick(widget, Qt::Key_Return);
+  EXPECT_NE(dialogs.Wizard(), nullptr);
+  EXPECT_EQ(host.aborts, 0);
+
+  dialogs.ShowCompleted();
+  QTest::qWait(50);
+  Keep(widget, "upgrade-wizard-completed.png");
+  QTimer::singleShot(0, [&w] { w.FinishBtn.Click(); });
+  dialogs.WaitForWizard();
+  EXPECT_EQ(dialogs.Wizard(), nullptr);
+  EXPECT_EQ(host.aborts, 0);
+}
+
+TEST_F(QtDialogs, ThePasswordDialogStoresWhatWasTypedOnOk) {
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    Keep(dialog, "upgrade-password.png");
+    telvix::TnvNuvellePasswordForm* form = dialogs.Password();
+    ASSERT_NE(form, nullptr);
+    form->UsernameEdit.TextChangedByUser("alice");
+    form->PasswordEdit.TextChangedByUser("secret");
+    form->OKBtn.Click();
+  });
+  EXPECT_TRUE(dialogs.AskPassword());
+  EXPECT_EQ(host.user, "alice");
+  EXPECT_EQ(host.password, "secret");
+}
+
+}  // namespace

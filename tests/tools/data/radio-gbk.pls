@@ -1,0 +1,10 @@
+[playlist]
+NumberOfEntries=3
+File1=http://198.51.100.20/jiaotong.asx
+Title1=交通广播
+Length1=-1
+File2=mms://198.51.100.20/yinyue
+Title2=音乐台
+File3=http://198.51.100.20/jiaotong.asx
+Title3=交通广播(重复)
+Version=2

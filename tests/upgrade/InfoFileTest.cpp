@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "upgrade/InfoFile.h"
+
+namespace {
+
+using telvix::ReadInfoKey;
+using telvix::TnvNuvelleVersionControl;
+
+const double kToday = *telvix::EncodeDateTime(2026, 12, 12);
+
+TEST(InfoFile, KeysAreFoundWithoutCaseAndKeepTheirValueAsWritten) {
+  struct Case {
+    const char* text;
+    const char* name;
+    bool braced;
+    const char* value;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"#DATE=12/27/2009\r\n", "date", false, "12/27/2009"},
+           {"#date= 12/27/2009 \n", "date", false, " 12/27/2009 "},  // no trimming
+           {"x\n#Url1=HTTP://Host/A.exe\tcomment", "url1", false, "HTTP://Host/A.exe"},
+           {"#date=", "date", false, ""},
+           {"nothing here", "date", false, ""},
+           {"#message={第一行\r\n第二行}#method=1", "message", true, "第一行\r\n第二行"},
+           {"#message= {text}", "message", true, ""},  // a blank before the brace
+           {"#message={unterminated", "message", true, "unterminated"},
+           {"#message={say #date=01/01/2030}\n#date=12/26/2009", "date", false, "01/01/2030}"},
+       }) {
+    EXPECT_EQ(ReadInfoKey(c.text, c.name, c.braced), c.value) << c.text;
+  }
+}
+
+TEST(InfoFile, TheFileListCountsOnFromTheSingleKeys) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    V files;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"#url1=a\n#url2=b\n#url3=c\n", V{"a", "b", "c"}},
+           {"#url=a\n#url1=x\n#url2=b\n", V{"a", "b"}},  // "url1" is never read
+           {"#url=a\n#url0=b\n#url3=c\n", V{"a", "b", "c"}},
+           {"#url1=a\n#url3=c\n", V{"a"}},
+           {"#url0=a\n", V{"a"}},
+           {"<html>404</html>", V{}},
+       }) {
+    EXPECT_EQ(telvix::ReadFileList(c.text), c.files) << c.text;
+  }
+}
+
+TEST(InfoFile, NewerByDateOrByNumber) {
+  struct Case {
+    const char* text;
+    TnvNuvelleVersionControl control;
+    const char* date;
+    const char* number;
+    bool newer;
+  };
+  const auto byDate = TnvNuvelleVersionControl::byDate;
+  const auto byNumber = TnvNuvelleVersionControl::byNumber;
+  for (const Case& c : std::initializer_list<Case>{
+           {"#date=06/30/2010", byDate, "12/26/2009", "", true},
+           {"#date=12/26/2009", byDate, "12/26/2009", "", false},  // equal is not newer
+           {"#date=12/25/2009", byDate, "12/26/2009", "", false},
+           {"#url1=x", byDate, "12/26/2009", "", true},           // no date: published today
+           {"#date=2009-12-26", byDate, "12/26/2009", "", true},  // unreadable: today
+           {"#date= 06/30/2010", byDate, "12/26/2009", "", true},
+           {"#version=1.10", byNumber, "", "1.9", true},
+           {"#version=1.0a", byNumber, "", "1.0", true},  // compared as text
+           {"#version=5.0.0.12", byNumber, "", "5.0.0.12", false},
+           {"#url1=x", byNumber, "", "1.0", false},  // no version: never newer
+       }) {
+    EXPECT_EQ(telvix::IsNewerVersion(c.text, c.control, c.date, c.number, kToday), c.newer)
+        << c.text << " against " << c.date << c.number;
+  }
+}
+
+TEST(InfoFile, VersionDatesReadAndWriteAsMonthDayYear) {
+  EXPECT_EQ(telvix::ParseVersionDate("12/26/2009", kToday), *telvix::EncodeDateTime(2009, 12, 26));
+  EXPECT_EQ(telvix::ParseVersionDate("2/3/9", kToday), *telvix::EncodeDateTime(9, 2, 3));
+  for (const char* bad : {"2009-12-26", "13/01/2009", "02/30/2009", "12//2009", "12/26", ""}) {
+    EXPECT_EQ(telvix::ParseVersionDate(bad, kToday), kToday) << bad;
+  }
+  EXPECT_EQ(telvix::FormatVersionDate(*telvix::EncodeDateTime(2009, 12, 26)), "12/26/2009");
+  EXPECT_EQ(telvix::FormatVersionDate(*telvix::EncodeDateTime(2010, 6, 3)), "06/03/2010");
+}
+
+TEST(InfoFile, MethodByItsFirstCharacter) {
+  using M = telvix::TnvUpgradeMethod;
+  EXPECT_EQ(telvix::ReadUpgradeMethod("#method=0"), M::umSelfUpgrade);
+  EXPECT_EQ(telvix::ReadUpgradeMethod("#method=1"), M::umUseExternalSetup);
+  EXPECT_EQ(telvix::ReadUpgradeMethod("#method=2"), M::umRedirectToURL);
+  EXPECT_EQ(telvix::ReadUpgradeMethod("#method=7"), M::umSelfUpgrade);
+  EXPECT_EQ(telvix::ReadUpgradeMethod("#method=21"), M::umRedirectToURL);
+  EXPECT_EQ(telvix::ReadUpgradeMethod(""), M::umSelfUpgrade);
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "os/posix/CurlHttpTransport.h"
+#include "support/FakeToolkit.h"
+#include "support/LocalHttpServer.h"
+#include "support/Pump.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
+#include "upgrade/Nuvelle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using telvix::TnvNuvelle;
+
+// The program lives in a temporary folder; starts and written programs are recorded.
+class FakeUpgradeSystem : public os::IUpgradeSystem {
+ public:
+  std::string ProgramPath() override { return folder + "telvix"; }
+  std::string HelperPath() override { return folder + "Vozudazo3"; }
+  bool WriteProgram(const std::string& path, std::span<const unsigned char> image) override {
+    written.push_back(path);
+    return !image.empty();
+  }
+  void DeleteFile(const std::string& path) override { deleted.push_back(path); }
+  bool CanCreateFile(const std::string& path) override {
+    std::ofstream probe(path, std::ios::app);
+    const bool ok = probe.good();
+    probe.close();
+    if (ok && fs::file_size(path) == 0) fs::remove(path);
+    return ok;
+  }
+  void Start(const std::string& program, const std::vector<std::string>& args) override {
+    std::string line = program;
+    for (const auto& a : args) line += " " + a;
+    started.push_back(line);
+  }
+  std::string DecodeCodePage(std::string_view bytes) override {
+    return "decoded:" + std::string(bytes);
+  }
+  std::vector<std::string> written, deleted, started;
+  std::string folder;
+};
+
+class Upgrade : public ::testing::Test {
+ protected:
+  Upgrade() {
+    char pattern[] = "/tmp/telvix-upgrade-XXXXXX";
+    folder = std::string(mkdtemp(pattern)) + "/";
+    system.folder = folder;
+    // No desktop handlers: an address "opened" goes nowhere.
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    telvix::SelectLanguage(telvix::TnvNuvelleLanguage::wlEnglish, 0x0409);
+    server.Start();
+    upgrade = std::make_unique<TnvNuvelle>(
+        app, telvix::TNuvelleServices{owner, std::make_shared<os::posix::CurlHttpTransport>(),
+                                      system, 0x0409, ""});
+    upgrade->InfoFileURL = server.Url("/telvix2005.inf");
+    upgrade->VersionDate = "12/26/2009";
+    upgrade->OnNoUpdateAvailable = [this](auto&) { events.push_back("NoUpdateAvailable"); };
+    upgrade->OnNoInfoFile = [this](auto&) { events.push_back("NoInfoFile"); };
+    upgrade->OnLaterUpgrade = [this](auto&) { events.push_back("LaterUpgrade"); };
+    upgrade->OnEndUpgrade = [this](auto&) { events.push_back("EndUpgrade"); };
+    upgrade->OnAborted = [this](auto&) { events.push_back("Aborted"); };
+    upgrade->OnConnLost = [this](auto&) { events.push_back("ConnLost"); };
+    upgrade->OnBeginUpgrade = [this](auto&, const std::string& message, telvix::TnvUpgradeMethod,
+                                     std::vector<std::string>& files, bool&) {
+      events.push_back("BeginUpgrade " + message + " " + std::to_string(files.size()));
+    };
+    upgrade->OnHostUnreachable = [this](auto&, const std::string&, const std::string& host) {
+      events.push_back("HostUnreachable " + host);
+    };
+    upgrade->OnLostFile = [this](auto&, const std::string&, int code, bool&) {
+      events.push_back("LostFile " + std::to_string(code));
+    };
+    upgrade->OnFileStart = [this](auto&, const std::string& url, std::int64_t, telvix::TDateTime,
+                                  bool&) {
+      events.push_back("FileStart " + url.substr(url.rfind('/') + 1));
+    };
+    upgrade->OnFileDone = [this](auto&, const std::string& file) {
+      events.push_back("FileDone " + file.substr(file.rfind('/') + 1));
+    };
+  }
+  ~Upgrade() override {
+    upgrade.reset();
+    server.Stop();
+    fs::remove_all(folder);
+  }
+
+  void Serve(const std::string& path, const std::string& body, int status = 200) {
+    server.server.Get(path, [body, status](const httplib::Request&, httplib::Response& res) {
+      res.status = status;
+      res.set_content(body, "application/octet-stream");
+    });
+  }
+  // Runs a check to its end: the component idle for a while, every hand-off handled.
+  void Check() {
+    upgrade->CheckForUpgrade();
+    auto idleSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(fake::PumpUntil(app, [&] {
+      if (upgrade->Busy()) idleSince = std::chrono::steady_clock::now();
+      return std::chrono::steady_clock::now() - idleSince > std::chrono::milliseconds(150);
+    }));
+  }
+  std::string InfoWithFiles(int count, const std::string& extra = "") {
+    std::string text = "#date=06/30/2010\r\n#message={New V5.0}\r\n" + extra;
+    for (int i = 1; i <= count; ++i) {
+      text += "#url" + std::to_string(i) + "=" +
+              server.Url("/f/file" + std::to_string(i) + ".bin") + "\r\n";
+    }
+    return text;
+  }
+
+  fake::FakeToolkit toolkit;
+  ui::TApplication app{toolkit};
+  ui::TForm owner{app, "Form1"};
+  std::string folder;
+  FakeUpgradeSystem system;
+  fake::LocalHttpServer server;
+  std::unique_ptr<TnvNuvelle> upgrade;
+  std::vector<std::string> events;
+};
+
+// The user of the dialogs: Yes to the question, Finish in the wizard, the password dialog
+// filled in.
+void Agree(fake::FakeToolkit& toolkit) {
+  toolkit.modal = [](ui::TForm& form) {
+    if (auto* q = dynamic_cast<telvix::TnvNuvelleUpgradeMessageForm*>(&form)) q->YesBtn.Click();
+    if (auto* w = dynamic_cast<telvix::TnvNuvelleWizardForm*>(&form)) w->FinishBtn.Click();
+    if (auto* p = dynamic_cast<telvix::TnvNuvellePasswordForm*>(&form)) {
+      p->UsernameEdit.TextChangedByUser("alice");
+      p->PasswordEdit.TextChangedByUser("secret");
+      p->OKBtn.Click();
+    }
+  };
+}
+
+TEST_F(Upgrade, NothingNewerNoFileOrNoServerRaiseTheirEventsAndByDefaultShowNothing) {
+  Serve("/telvix2005.inf", "#date=12/26/2009\r\n#url1=" + server.Url("/f/file1.bin"));
+  Check();
+  Serve("/other.inf", "#date=06/30/2010\r\n");  // newer, but lists no file
+  upgrade->InfoFileURL = server.Url("/other.inf");
+  Check();
+  upgrade->InfoFileURL = server.Url("/missing.inf");
+  Check();
+  upgrade->InfoFileURL = "http://127.0.0.1:1/telvix2005.inf";
+  Check();
+  EXPECT_EQ(events, (std::vector<std::string>{"NoUpdateAvailable", "NoUpdateAvailable",
+                                              "NoInfoFile", "HostUnreachable 127.0.0.1"}));
+  EXPECT_TRUE(toolkit.messageBoxes.empty());
+
+  upgrade->ShowMessages = 0x7F;  // every message
+  upgrade->InfoFileURL = server.Url("/missing.inf");
+  Check();
+  ASSERT_EQ(toolkit.messageBoxes.size(), 1u);
+  EXPECT_EQ(toolkit.messageBoxes[0].text,
+            "File which contains upgrade information was not found on developer's site.");
+  EXPECT_EQ(toolkit.messageBoxes[0].caption, "Application update wizard");
+}
+
+TEST_F(Upgrade, DecliningTheQuestionRaisesLaterUpgrade) {
+  Serve("/telvix2005.inf", InfoWithFiles(1));
+  Check();  // no modal handler: the question ends with Later
+  EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade New V5.0 1", "LaterUpgrade"}));
+  EXPECT_EQ(toolkit.modalForms, std::vector<std::string>{"nvNuvelleUpgradeMessageForm"});
+}
+
+TEST_F(Upgrade, AnAcceptedUpgradeDownloadsEveryFileThenStartsTheHelperAndCloses) {
+  Serve("/telvix2005.inf", InfoWithFiles(2, "#method=7\r\n"));  // "7" is a self-upgrade
+  Serve("/f/file1.bin", "first");
+  Serve("/f/file2.bin", "second file");
+  Agree(toolkit);
+  Check();
+  EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart file1.bin",
+                                              "FileDone file1.bin.uTMP", "FileStart file2.bin",
+                                              "FileDone file2.bin.uTMP", "EndUpgrade"}));
+  std::ifstream first(folder + "file1.bin.uTMP");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "first");
+  EXPECT_TRUE(fs::exists(folder + "file2.bin.uTMP"));
+  EXPECT_EQ(system.written, std::vector<std::string>{folder + "Vozudazo3"});
+  EXPECT_EQ(system.started,
+            std::vector<std::string>{folder + "Vozudazo3 " + folder + "telvix +/afterupgrade0"});
+  EXPECT_TRUE(app.Terminated());
+}
+
+TEST_F(Upgrade, ALostFileIsSkippedOrEndsTheUpgradeAsTheUserAnswers) {
+  Serve("/telvix2005.inf", InfoWithFiles(2));
+  Serve("/f/file2.bin", "second");  // file1 is missing
+  Agree(toolkit);
+  toolkit.messageBoxAnswer = ui::IDYES;  // skip it
+  upgrade->OnDoOwnCloseAppMethod = [this](auto&) { events.push_back("OwnClose"); };
+  Check();
+  ASSERT_EQ(toolkit.messageBoxes.size(), 1u);
+  EXPECT_EQ(toolkit.messageBoxes[0].caption, "Error #404");
+  EXPECT_EQ(
+      toolkit.messageBoxes[0].text,
+      "File file1.bin not found or inaccessible.\r\rTry to skip this file and continue upgrade?");
+  EXPECT_EQ(events.back(), "OwnClose");
+  EXPECT_FALSE(app.Terminated());
+
+  events.clear();
+  toolkit.messageBoxAnswer = ui::IDNO;  // stop here
+  Check();
+  EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart file1.bin",
+                                              "LostFile 404", "Aborted"}));
+}
+
+TEST_F(Upgrade, AFileThatCannotBeStoredEndsLikeALostFile) {
+  const std::string longName(300, 'x');
+  Serve("/telvix2005.inf", "#date=06/30/2010\r\n#url1=" + server.Url("/f/" + longName));
+  Serve("/f/" + longName, "body");
+  Agree(toolkit);
+  toolkit.messageBoxAnswer = ui::IDNO;
+  Check();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "Aborted");
+  EXPECT_EQ(toolkit.messageBoxes.size(), 1u);
+  EXPECT_EQ(toolkit.messageBoxes[0].caption, "Error #200");
+}
+
+TEST_F(Upgrade, APasswordRequestIsAnsweredThroughTheDialogAndTheRequestResent) {
+  Serve("/telvix2005.inf", InfoWithFiles(1));
+  server.server.Get("/f/file1.bin", [](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value("Authorization") == "Basic YWxpY2U6c2VjcmV0") {
+      res.set_content("protected", "application/octet-stream");
+    } else {
+      res.status = 401;
+      res.set_header("WWW-Authenticate", "Basic realm=\"updates\"");
+    }
+  });
+  Agree(toolkit);
+  upgrade->OnDoOwnCloseAppMethod = [](auto&) {};
+  Check();
+  EXPECT_EQ(upgrade->HTTPUsername(), "alice");
+  EXPECT_TRUE(fs::exists(folder + "file1.bin.uTMP"));
+  EXPECT_EQ(events.back(), "EndUpgrade");
+}
+
+TEST_F(Upgrade, CompanionFilesOfUnchangedSizeAreSkippedButNeverTheProgramOrALoneFile) {
+  Serve("/telvix2005.inf", "#date=06/30/2010\r\n#url1=" + server.Url("/f/telvix") +
+                               "\r\n#url2=" + server.Url("/f/data.ini") + "\r\n");
+  Serve("/f/telvix", "program");  // the same size as the local copy, but the program itself
+  Serve("/f/data.ini", "1234");
+  std::ofstream(folder + "telvix") << "PROGRAM";
+  std::ofstream(folder + "data.ini") << "abcd";
+  upgrade->MiscFilesUpgrade = telvix::TnvMiscFilesUpgradeBehavior::mfuOnlyIfSizeDifferent;
+  upgrade->Wizard.Enabled = false;
+  upgrade->OnDoOwnCloseAppMethod = [](auto&) {};
+  Agree(toolkit);
+  Check();
+  EXPECT_TRUE(fs::exists(folder + "telvix.uTMP"));
+  EXPECT_FALSE(fs::exists(folder + "data.ini.uTMP"));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"BeginUpgrade  2", "FileStart telvix", "FileDone telvix.uTMP",
+                                      "FileStart data.ini", "EndUpgrade"}));
+}
+
+TEST_F(Upgrade, RedirectOpensTheFirstAddressAndDownloadsNothing) {
+  Serve("/telvix2005.inf", InfoWithFiles(1, "#method=2\r\n"));
+  Agree(toolkit);
+  Check();
+  EXPECT_EQ(events, std::vector<std::string>{"BeginUpgrade New V5.0 1"});
+  EXPECT_FALSE(fs::exists(folder + "file1.bin.uTMP"));
+  EXPECT_FALSE(app.Terminated());
+}
+
+TEST_F(Upgrade, ASecondCheckWhileOneRunsDoesNothing) {
+  fake::Gate gate;
+  Serve("/f/slow", "");
+  server.server.Get("/telvix2005.inf", [&gate](const httplib::Request&, httplib::Response& res) {
+    gate.Wait();
+    res.set_content("#date=12/26/2009", "text/plain");
+  });
+  upgrade->CheckForUpgrade();
+  upgrade->CheckForUpgrade();
+  gate.Open();
+  ASSERT_TRUE(fake::PumpUntil(app, [this] { return !upgrade->Busy() && !events.empty(); }));
+  EXPECT_EQ(events, std::vector<std::string>{"NoUpdateAvailable"});
+}
+
+TEST(UpgradeRules, RestartParametersProgressAndText) {
+  EXPECT_EQ(telvix::TotalPercentsDone(50, 1, 4), 37);
+  EXPECT_EQ(telvix::TotalPercentsDone(100, 0, 1), 100);
+  EXPECT_EQ(telvix::TotalPercentsDone(0, 0, 0), 0);
+  EXPECT_TRUE(telvix::IsValidUtf8("最新版本 ok"));
+  EXPECT_FALSE(telvix::IsValidUtf8("\xd7\xee\xd0\xc2"));  // GBK bytes
+  EXPECT_FALSE(telvix::IsValidUtf8("\xe6\x9c"));          // cut off
+}
+
+TEST_F(Upgrade, SettingsAndTheFirstStartAfterAnUpgrade) {
+  upgrade->SetRestartParams("");
+  EXPECT_EQ(upgrade->RestartParams(), " ");
+  EXPECT_EQ(upgrade->ShowMessages, 75);
+  EXPECT_EQ(system.deleted, std::vector<std::string>{folder + "Vozudazo3"});
+
+  int restarts = 0;
+  TnvNuvelle again(app, {owner, std::make_shared<os::posix::CurlHttpTransport>(), system, 0x0409,
+                         "/afterupgrade"});
+  again.OnAfterRestart = [&](auto&) { ++restarts; };
+  again.Loaded();
+  EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(Upgrade, AnInformationFileInTheSystemCodePageIsDecoded) {
+  Serve("/telvix2005.inf", "#date=12/26/2009\r\n#message={\xd7\xee}");
+  Check();
+  EXPECT_EQ(events, std::vector<std::string>{"NoUpdateAvailable"});
+}
+
+}  // namespace
