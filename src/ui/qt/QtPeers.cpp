@@ -363,6 +363,16 @@ class ButtonWidget : public QPushButton {
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, [&button] { button.Click(); });
   }
+
+ protected:
+  // Enter presses the button that has the focus, as Space does.
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && isEnabled()) {
+      click();
+    } else {
+      QPushButton::keyPressEvent(e);
+    }
+  }
 };
 
 class ButtonPeer : public ControlPeer {
