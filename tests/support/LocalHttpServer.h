@@ -3,8 +3,8 @@
 
 #include <httplib.h>
 
-#include <string>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace fake {

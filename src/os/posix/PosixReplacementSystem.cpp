@@ -33,6 +33,7 @@ bool IsRegularFile(const std::string& path) {
 
 long Spawn(const std::vector<std::string>& argv) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   posix_spawnattr_t attributes;
@@ -129,7 +130,7 @@ void PosixReplacementSystem::ShowInformation(const std::string& caption, const s
   for (const auto& argv : std::initializer_list<std::vector<std::string>>{
            {"zenity", "--info", "--title=" + caption, "--text=" + text},
            {"kdialog", "--title", caption, "--msgbox", text},
-           {"xmessage", "-center", caption + ": " + text}}) {
+           {"xmessage", "-center", std::string(caption).append(": ").append(text)}}) {
     if (const long pid = Spawn(argv); pid != 0) {
       WaitForExit(pid);
       return;

@@ -98,6 +98,8 @@ void PosixUpgradeSystem::Start(const std::string& program,
 std::string PosixUpgradeSystem::DecodeCodePage(std::string_view bytes) {
   // GB18030 is GBK's superset; what it cannot read is dropped rather than kept half-decoded.
   iconv_t cd = iconv_open("UTF-8", "GB18030");
+  // iconv_open reports failure as (iconv_t)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(bytes);
   std::string out(bytes.size() * 2 + 16, '\0');
   char* in = const_cast<char*>(bytes.data());

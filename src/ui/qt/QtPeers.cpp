@@ -129,8 +129,9 @@ class LabelWidget : public Forwarding<QWidget> {
     if (!label_.Transparent()) p.fillRect(rect(), ToQColor(label_.Color()));
     p.setFont(ToQFont(label_.Font()));
     p.setPen(ToQColor(label_.Font().Color));
-    const int flags = Qt::AlignLeft | Qt::AlignTop |
-                      (label_.WordWrap() ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    const Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    const int flags = static_cast<int>(align.toInt()) |
+                      (label_.WordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
     p.drawText(rect(), flags, ToDisplayText(label_.Caption()));
   }
 
