@@ -153,6 +153,22 @@ class ControlPeer : public WidgetPeer<QWidget> {
   TControl& control_;
 };
 
+// A control with properties of its own that its widget shows: Apply handles those and returns
+// false for the ones every control has.
+template <typename C, typename W>
+class TypedPeer : public ControlPeer {
+ public:
+  TypedPeer(W* view, C& control) : ControlPeer(view, control), control_(control), view_(view) {}
+  void Changed(TProp what) override {
+    if (!Apply(what)) ControlPeer::Changed(what);
+  }
+
+ protected:
+  virtual bool Apply(TProp what) = 0;
+  C& control_;
+  W* view_;
+};
+
 class ImageWidget : public Forwarding<QWidget> {
  public:
   ImageWidget(TImage& image, QWidget* parent) : Forwarding(image, parent), image_(image) {}
@@ -178,21 +194,16 @@ class ImageWidget : public Forwarding<QWidget> {
   QPixmap pixmap_;
 };
 
-class ImagePeer : public ControlPeer {
+class ImagePeer : public TypedPeer<TImage, ImageWidget> {
  public:
-  ImagePeer(ImageWidget* widget, TImage& image) : ControlPeer(widget, image), image_(widget) {
-    image_->Reload();
-  }
-  void Changed(TProp what) override {
-    if (what == TProp::Picture) {
-      image_->Reload();
-    } else {
-      ControlPeer::Changed(what);
-    }
-  }
+  ImagePeer(ImageWidget* widget, TImage& image) : TypedPeer(widget, image) { view_->Reload(); }
 
- private:
-  ImageWidget* image_;
+ protected:
+  bool Apply(TProp what) override {
+    if (what != TProp::Picture) return false;
+    view_->Reload();
+    return true;
+  }
 };
 
 std::function<void()>& FirstPaintHandler() {
@@ -376,64 +387,59 @@ class ButtonWidget : public QPushButton {
   }
 };
 
-class ButtonPeer : public ControlPeer {
+class ButtonPeer : public TypedPeer<TButton, ButtonWidget> {
  public:
-  ButtonPeer(ButtonWidget* widget, TButton& button)
-      : ControlPeer(widget, button), button_(button), widget_(widget) {
+  ButtonPeer(ButtonWidget* widget, TButton& button) : TypedPeer(widget, button) {
     Changed(TProp::Caption);
   }
-  void Changed(TProp what) override {
-    if (what == TProp::Caption) {
-      widget_->setText(ToQString(button_.Caption()));
-    } else if (what == TProp::Picture) {
-      widget_->setIcon(button_.Glyph().empty() ? QIcon() : QIcon(LoadPicture(button_.Glyph())));
-    } else if (what == TProp::Focus) {
-      widget_->setFocus();
-    } else if (what == TProp::Font) {
-      QFont font = ToQFont(button_.Font());
-      widget_->setFont(font);
-      QPalette palette = widget_->palette();
-      palette.setColor(QPalette::ButtonText, ToQColor(button_.Font().Color));
-      widget_->setPalette(palette);
-    } else {
-      ControlPeer::Changed(what);
-    }
-  }
 
- private:
-  TButton& button_;
-  ButtonWidget* widget_;
+ protected:
+  bool Apply(TProp what) override {
+    if (what == TProp::Caption) {
+      view_->setText(ToQString(control_.Caption()));
+    } else if (what == TProp::Picture) {
+      view_->setIcon(control_.Glyph().empty() ? QIcon() : QIcon(LoadPicture(control_.Glyph())));
+    } else if (what == TProp::Focus) {
+      view_->setFocus();
+    } else if (what == TProp::Font) {
+      view_->setFont(ToQFont(control_.Font()));
+      QPalette palette = view_->palette();
+      palette.setColor(QPalette::ButtonText, ToQColor(control_.Font().Color));
+      view_->setPalette(palette);
+    } else {
+      return false;
+    }
+    return true;
+  }
 };
 
-class EditPeer : public ControlPeer {
+class EditPeer : public TypedPeer<TEdit, QLineEdit> {
  public:
-  EditPeer(QLineEdit* widget, TEdit& edit)
-      : ControlPeer(widget, edit), edit_(edit), widget_(widget) {
-    QObject::connect(widget_, &QLineEdit::textEdited,
+  EditPeer(QLineEdit* widget, TEdit& edit) : TypedPeer(widget, edit) {
+    QObject::connect(view_, &QLineEdit::textEdited,
                      [&edit](const QString& text) { edit.TextChangedByUser(FromQString(text)); });
   }
-  void Changed(TProp what) override {
-    if (what == TProp::Caption) {
-      widget_->setText(ToQString(edit_.Text()));
-    } else if (what == TProp::Transparent) {
-      widget_->setEchoMode(edit_.Password() ? QLineEdit::Password : QLineEdit::Normal);
-      widget_->setReadOnly(edit_.ReadOnly());
-      widget_->setFrame(!edit_.Borderless());
-      widget_->setFocusPolicy(edit_.ReadOnly() ? Qt::ClickFocus : Qt::StrongFocus);
-    } else if (what == TProp::Font || what == TProp::Color) {
-      widget_->setFont(ToQFont(edit_.Font()));
-      QPalette palette = widget_->palette();
-      palette.setColor(QPalette::Text, ToQColor(edit_.Font().Color));
-      palette.setColor(QPalette::Base, ToQColor(edit_.Color()));
-      widget_->setPalette(palette);
-    } else {
-      ControlPeer::Changed(what);
-    }
-  }
 
- private:
-  TEdit& edit_;
-  QLineEdit* widget_;
+ protected:
+  bool Apply(TProp what) override {
+    if (what == TProp::Caption) {
+      view_->setText(ToQString(control_.Text()));
+    } else if (what == TProp::Transparent) {
+      view_->setEchoMode(control_.Password() ? QLineEdit::Password : QLineEdit::Normal);
+      view_->setReadOnly(control_.ReadOnly());
+      view_->setFrame(!control_.Borderless());
+      view_->setFocusPolicy(control_.ReadOnly() ? Qt::ClickFocus : Qt::StrongFocus);
+    } else if (what == TProp::Font || what == TProp::Color) {
+      view_->setFont(ToQFont(control_.Font()));
+      QPalette palette = view_->palette();
+      palette.setColor(QPalette::Text, ToQColor(control_.Font().Color));
+      palette.setColor(QPalette::Base, ToQColor(control_.Color()));
+      view_->setPalette(palette);
+    } else {
+      return false;
+    }
+    return true;
+  }
 };
 
 class TimerPeer : public IPeer {
@@ -571,58 +577,43 @@ std::unique_ptr<IPeer> MakeEditPeer(TEdit& edit) {
   return std::make_unique<EditPeer>(new QLineEdit(ParentWidget(edit)), edit);
 }
 
-class PanelPeer : public ControlPeer {
+class PanelPeer : public TypedPeer<TPanel, QFrame> {
  public:
-  PanelPeer(QFrame* widget, TPanel& panel)
-      : ControlPeer(widget, panel), panel_(panel), frame_(widget) {}
-  void Changed(TProp what) override {
-    if (what == TProp::Transparent) {
-      frame_->setFrameStyle(panel_.Lowered() ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-    } else {
-      ControlPeer::Changed(what);
-    }
-  }
+  using TypedPeer::TypedPeer;
 
- private:
-  TPanel& panel_;
-  QFrame* frame_;
+ protected:
+  bool Apply(TProp what) override {
+    if (what != TProp::Transparent) return false;
+    view_->setFrameStyle(control_.Lowered() ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    return true;
+  }
 };
 
-class ProgressBarPeer : public ControlPeer {
+class ProgressBarPeer : public TypedPeer<TProgressBar, QProgressBar> {
  public:
-  ProgressBarPeer(QProgressBar* widget, TProgressBar& bar)
-      : ControlPeer(widget, bar), bar_(bar), widget_(widget) {
-    widget_->setRange(0, 100);
-    widget_->setTextVisible(false);
-  }
-  void Changed(TProp what) override {
-    if (what == TProp::Caption) {
-      widget_->setValue(bar_.Position());
-    } else {
-      ControlPeer::Changed(what);
-    }
+  ProgressBarPeer(QProgressBar* widget, TProgressBar& bar) : TypedPeer(widget, bar) {
+    view_->setRange(0, 100);
+    view_->setTextVisible(false);
   }
 
- private:
-  TProgressBar& bar_;
-  QProgressBar* widget_;
+ protected:
+  bool Apply(TProp what) override {
+    if (what != TProp::Caption) return false;
+    view_->setValue(control_.Position());
+    return true;
+  }
 };
 
-class GroupBoxPeer : public ControlPeer {
+class GroupBoxPeer : public TypedPeer<TGroupBox, QGroupBox> {
  public:
-  GroupBoxPeer(QGroupBox* widget, TGroupBox& box)
-      : ControlPeer(widget, box), box_(box), widget_(widget) {}
-  void Changed(TProp what) override {
-    if (what == TProp::Caption) {
-      widget_->setTitle(ToQString(box_.Caption()));
-    } else {
-      ControlPeer::Changed(what);
-    }
-  }
+  using TypedPeer::TypedPeer;
 
- private:
-  TGroupBox& box_;
-  QGroupBox* widget_;
+ protected:
+  bool Apply(TProp what) override {
+    if (what != TProp::Caption) return false;
+    view_->setTitle(ToQString(control_.Caption()));
+    return true;
+  }
 };
 
 std::unique_ptr<IPeer> MakePanelPeer(TPanel& panel) {
