@@ -7,13 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 port=18474
-bash scripts/deps.sh
+bash scripts/deps.sh --test
 build=build/measure
-cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_TESTS=OFF \
+cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_TESTS=ON \
   -DTELVIX_HOME_HOST=127.0.0.1:$port -DTELVIX_DOWNLOAD_HOST=127.0.0.1:$port \
   -DTELVIX_MUSIC_HOST=127.0.0.1:$port -DTELVIX_TV_PORTAL_HOST=127.0.0.1:$port \
   -DTELVIX_TV_PORTAL2_HOST=127.0.0.1:$port -DTELVIX_P2P_PORTAL_HOST=127.0.0.1:$port >/dev/null
-cmake --build $build
+cmake --build $build --target telvix telvix-webview telvix_bare_window
 
 site=$(mktemp -d)
 page='<html><head><meta charset="utf-8"><title>页</title></head><body><h3>网络电视</h3>'
@@ -40,6 +40,17 @@ pss_of_tree() {  # kB of PSS of a process and all its descendants
   done
   echo $total
 }
+
+echo "a bare frameless Qt window of the same size, for comparison:"
+for run in $(seq "$runs"); do
+  start=$(date +%s%3N)
+  $build/bench/telvix_bare_window >/tmp/bare-measure.out 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do grep -q 'first paint at' /tmp/bare-measure.out && break; sleep 0.05; done
+  painted=$(sed -n 's/.*first paint at \([0-9]*\).*/\1/p' /tmp/bare-measure.out | head -n1)
+  echo "bare $run  $((painted - start)) ms"
+  kill $pid; wait $pid 2>/dev/null || true
+done
 
 echo "run  first-paint-ms  pss-MB  processes"
 for run in $(seq "$runs"); do
