@@ -12,11 +12,11 @@ cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTELVIX_FUZZ=ON
 cmake --build "$build"
 
-for name in http_date crack_url split_command_line; do
+for name in http_date crack_url split_command_line signed_info; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   echo "== fuzz_$name for ${seconds}s"
   "$build/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$build/fuzz_$name-" -print_final_stats=1 \
-    "$corpus" "tests/fuzz/seeds/$name"
+    "$corpus" $([[ -d tests/fuzz/seeds/$name ]] && echo "tests/fuzz/seeds/$name")
 done
