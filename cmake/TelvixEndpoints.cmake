@@ -19,6 +19,17 @@ set(TELVIX_INFO_URL "http://${TELVIX_HOME_HOST}/telvix2005.inf" CACHE STRING
 set(TELVIX_NEW_BUILD_URL "http://${TELVIX_DOWNLOAD_HOST}/download/telvix2008.exe" CACHE STRING
     "Address of the new build named in the upgrade component's own file list")
 
+set(TELVIX_PUBLISHER_KEY "" CACHE STRING
+    "The publisher's public key (one line of base64, from 'telvix-sign keygen'); with it, only signed upgrades install")
+if(TELVIX_PUBLISHER_KEY AND NOT TELVIX_PUBLISHER_KEY MATCHES "^[A-Za-z0-9+/]+=*$")
+  message(FATAL_ERROR "TELVIX_PUBLISHER_KEY is not one line of base64")
+endif()
+if(NOT TELVIX_PUBLISHER_KEY AND NOT TELVIX_INFO_URL MATCHES "\\.example[:/]")
+  message(WARNING "TELVIX_INFO_URL is set (${TELVIX_INFO_URL}) but TELVIX_PUBLISHER_KEY is not: "
+                  "this build installs whatever that server (or anyone on the way) sends. "
+                  "See docs/signing.md.")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Endpoints.h.in ${CMAKE_BINARY_DIR}/generated/telvix/Endpoints.h @ONLY)
 add_library(telvix_endpoints INTERFACE)
 target_include_directories(telvix_endpoints INTERFACE ${CMAKE_BINARY_DIR}/generated)

@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 
 #include "app/Program.h"
 #include "catalogue/Catalogue.h"
+#include "os/Crypto.h"
 #include "os/Resources.h"
 #include "os/posix/CurlHttpTransport.h"
 #include "os/posix/GioShell.h"
@@ -26,6 +29,19 @@ extern const EmbeddedResource kProgramResources[];  // generated: the replacemen
 }
 
 namespace {
+
+// A file's SHA-256, read in pieces; empty when it cannot be read.
+std::optional<telvix::TSha256> HashFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  os::Sha256Hasher hasher;
+  std::string buffer(1 << 16, '\0');
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    hasher.Update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+  }
+  if (in.bad()) return std::nullopt;
+  return hasher.Finish();
+}
 
 // Settings Qt WebEngine reads when the web-view module loads, made before Qt starts.
 void PrepareWebViews() {
@@ -73,12 +89,20 @@ int main(int argc, char* argv[]) {
   telvix::TnvNuvelle* upgrade = nullptr;
   const char* infoUrl = std::getenv("TELVIX_INFO_URL");
   auto makeUpgrade = [&](telvix::TForm1& bar) -> std::unique_ptr<ui::TComponent> {
+    telvix::TNuvelleServices services{
+        bar, std::make_shared<os::posix::CurlHttpTransport>(), upgradeSystem,
+        telvix::SystemLanguageId(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                 std::getenv("LANG")),
+        argc > 1 ? argv[1] : ""};
+    if (const std::string key = telvix::endpoints::kPublisherKey; !key.empty()) {
+      services.verifySignature = [key](std::string_view message,
+                                       std::span<const std::uint8_t> signature) {
+        return os::VerifyEcdsaP256(key, message, signature);
+      };
+      services.hashFile = HashFile;
+    }
     auto n = telvix::MakeBarUpgrade(
-        app,
-        {bar, std::make_shared<os::posix::CurlHttpTransport>(), upgradeSystem,
-         telvix::SystemLanguageId(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                                  std::getenv("LANG")),
-         argc > 1 ? argv[1] : ""},
+        app, std::move(services),
         infoUrl != nullptr && *infoUrl != '\0' ? infoUrl : telvix::endpoints::kInfoFileUrl);
     upgrade = n.get();
     return n;

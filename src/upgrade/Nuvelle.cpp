@@ -1,5 +1,6 @@
 #include "upgrade/Nuvelle.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -178,8 +179,28 @@ void TnvNuvelle::Done(TnvStream* data) {
 }
 
 void TnvNuvelle::ProcessInfoFile(const std::string& body) {
+  std::string_view part = body;
+  signedFiles_.clear();
+  downloaded_.clear();
+  if (Signed()) {
+    // Only what the publisher signed counts: every key is read from the signed part.
+    const TSignedInfo info = VerifySignedInfo(body, services_.verifySignature);
+    if (info.status != TSignedInfoStatus::Ok) {
+      RefuseUpgrade(LangString(kNotSignedMessage));
+      return;
+    }
+    if (IsDowngrade(info.signedPart, VersionControl, VersionDate, VersionNumber, Today())) {
+      RefuseUpgrade(LangString(kDowngradeMessage));
+      return;
+    }
+    for (std::size_t i = 0; i < info.files.size() && i < info.digests.size(); ++i) {
+      signedFiles_.emplace_back(info.files[i], info.digests[i]);
+    }
+    part = info.signedPart;
+  }
   // The file is in the publisher's 8-bit code page unless it is UTF-8.
-  const std::string text = IsValidUtf8(body) ? body : services_.system.DecodeCodePage(body);
+  const std::string text =
+      IsValidUtf8(part) ? std::string(part) : services_.system.DecodeCodePage(part);
   fileList_ = ReadFileList(text);
   if (!IsNewerVersion(text, VersionControl, VersionDate, VersionNumber, Today()) ||
       fileList_.empty()) {
@@ -191,6 +212,17 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
   const std::string message = ReadInfoKey(text, "message", true);
   resolvedMethod_ = ReadUpgradeMethod(text);
   if (OnBeginUpgrade) OnBeginUpgrade(*this, message, resolvedMethod_, fileList_, canUpgrade);
+  if (Signed()) {
+    // A handler may change the list, but never add an address the publisher did not sign.
+    for (const std::string& url : fileList_) {
+      const bool listed = std::any_of(signedFiles_.begin(), signedFiles_.end(),
+                                      [&](const auto& f) { return f.first == url; });
+      if (!listed && resolvedMethod_ != TnvUpgradeMethod::umRedirectToURL) {
+        RefuseUpgrade(LangString(kNotSignedMessage));
+        return;
+      }
+    }
+  }
   if (!canUpgrade || (Shows(mAskUpgrade) && !dialogs_.AskUpgrade(message))) {
     if (OnLaterUpgrade) OnLaterUpgrade(*this);
     return;
@@ -248,6 +280,27 @@ void TnvNuvelle::LaunchReplacementHelper(const std::string& argument) {
   } else {
     CloseApplication(app_);
   }
+}
+
+bool TnvNuvelle::DownloadMatchesSignature() {
+  const auto signedFile = std::find_if(signedFiles_.begin(), signedFiles_.end(),
+                                       [this](const auto& f) { return f.first == URL(); });
+  if (signedFile == signedFiles_.end() || !services_.hashFile) return false;
+  const std::int64_t size = GetFileSize64(currentLocalFile_);
+  const std::optional<TSha256> digest = services_.hashFile(currentLocalFile_);
+  return size >= 0 && digest &&
+         CheckDownloadedFile(signedFile->second, static_cast<std::uint64_t>(size), *digest) ==
+             TFileCheck::Ok;
+}
+
+void TnvNuvelle::RefuseUpgrade(const std::string& message) {
+  aborted_ = true;
+  StopTransfer();
+  // Nothing of this upgrade may be installed later by another one's helper.
+  for (const std::string& file : downloaded_) services_.system.DeleteFile(file);
+  downloaded_.clear();
+  dialogs_.ShowUpgradeError(message);
+  if (OnAborted) OnAborted(*this);
 }
 
 void TnvNuvelle::HeaderInfo(std::int64_t contentLength, TDateTime lastModified, bool& Continue) {

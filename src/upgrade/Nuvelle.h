@@ -15,6 +15,7 @@
 #include "os/UpgradeSystem.h"
 #include "ui/Controls.h"
 #include "upgrade/InfoFile.h"
+#include "upgrade/SignedInfo.h"
 #include "upgrade/dialogs/UpgradeDialogs.h"
 #include "upgrade/lang/LanguageTables.h"
 #include "upgrade/transport/TnvCustomHTTP.h"
@@ -84,7 +85,18 @@ struct TNuvelleServices {
   os::IUpgradeSystem& system;
   std::uint16_t systemLanguageId = 0x0409;  // the user's language, as a Windows language id
   std::string firstParameter;               // the program's first command-line parameter
+  // With a publisher's key: checks the information file's signature, and only signed files
+  // whose downloads match their signed size and SHA-256 are installed. Empty: information files
+  // are taken as they come.
+  TSignatureVerifier verifySignature = nullptr;
+  // The SHA-256 of a file's contents; empty when it cannot be read.
+  std::function<std::optional<TSha256>(const std::string& path)> hashFile = nullptr;
 };
+
+// Messages of the signed upgrade, after the described ones in each language block.
+inline constexpr int kNotSignedMessage = 31;
+inline constexpr int kBadDownloadMessage = 32;
+inline constexpr int kDowngradeMessage = 33;
 
 class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
  public:
@@ -166,6 +178,11 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   void LostFile(int errorCode);
   TDateTime Today() const;
   bool Shows(TnvNuvelleShowMessages flag) const { return (ShowMessages & flag) != 0; }
+  bool Signed() const { return static_cast<bool>(services_.verifySignature); }
+  // Ends a signed upgrade that must not go on: its downloads are deleted, the message shown.
+  void RefuseUpgrade(const std::string& message);
+  // Whether the file just downloaded is the one the publisher signed.
+  bool DownloadMatchesSignature();
 
   void HeaderInfo(std::int64_t contentLength, TDateTime lastModified, bool& Continue);
   void Done(TnvStream* data);
@@ -191,6 +208,8 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   bool fileFailed_ = false;  // this file already ended as a lost file
   TnvUpgradeMethod resolvedMethod_ = TnvUpgradeMethod::umSelfUpgrade;
   std::vector<std::string> fileList_;
+  std::vector<std::pair<std::string, TFileDigest>> signedFiles_;  // by address
+  std::vector<std::string> downloaded_;                           // this upgrade's ".uTMP" files
   std::size_t currentFileIndex_ = 0;
   std::string currentLocalFile_;
   TDateTime currentFileTime_ = 0;

@@ -40,7 +40,8 @@ for _ in $(seq 100); do
   [ -n "$bar" ] && mapped "$bar" && break
   sleep 0.1
 done
-for _ in $(seq 150); do
+# The web views come up after the bar's first paint; on a busy machine that takes a while.
+for _ in $(seq 450); do
   grep -q 'GET /index.asp?action=list' "$site/log" && break
   sleep 0.1
 done

@@ -5,13 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "os/Crypto.h"
 #include "os/posix/CurlHttpTransport.h"
+#include "os/posix/OpenSslCrypto.h"
 #include "support/FakeToolkit.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "upgrade/Nuvelle.h"
+#include "upgrade/signing/Base64.h"
 
 namespace {
 
@@ -311,6 +314,113 @@ TEST_F(Upgrade, AnInformationFileInTheSystemCodePageIsDecoded) {
   Serve("/telvix2005.inf", "#date=12/26/2009\r\n#message={\xd7\xee}");
   Check();
   EXPECT_EQ(events, std::vector<std::string>{"NoUpdateAvailable"});
+}
+
+// A publisher's key and a build that insists on its signature.
+class SignedUpgrade : public Upgrade {
+ protected:
+  SignedUpgrade() {
+    key = *os::GenerateEcdsaP256Key();
+    const std::string publicKey = key.publicKey;
+    upgrade = std::make_unique<TnvNuvelle>(
+        app, telvix::TNuvelleServices{
+                 owner, std::make_shared<os::posix::CurlHttpTransport>(), system, 0x0409, "",
+                 [publicKey](std::string_view message, std::span<const std::uint8_t> signature) {
+                   return os::VerifyEcdsaP256(publicKey, message, signature);
+                 },
+                 [](const std::string& path) -> std::optional<telvix::TSha256> {
+                   std::ifstream in(path, std::ios::binary);
+                   if (!in) return std::nullopt;
+                   return os::Sha256(std::string(std::istreambuf_iterator<char>(in), {}));
+                 }});
+    upgrade->InfoFileURL = server.Url("/telvix2005.inf");
+    upgrade->VersionDate = "12/26/2009";
+    upgrade->OnAborted = [this](auto&) { events.push_back("Aborted"); };
+    upgrade->OnEndUpgrade = [this](auto&) { events.push_back("EndUpgrade"); };
+    upgrade->OnDoOwnCloseAppMethod = [](auto&) {};
+    Agree(toolkit);
+  }
+
+ public:
+  // The information file for one file with `content`, signed with `signer`.
+  std::string SignedInfo(const std::string& content, const std::string& date = "06/30/2010",
+                         const std::string* signer = nullptr) {
+    const std::string digest = telvix::ToHex(os::Sha256(content));
+    const std::string part = "#date=" + date + "\n#url1=" + server.Url("/f/telvix2008.exe") +
+                             "\n#sha256_1=" + digest +
+                             "\n#size_1=" + std::to_string(content.size()) + "\n";
+    const auto signature = os::SignEcdsaP256(signer != nullptr ? *signer : key.privateKeyPem, part);
+    return part + "#signature=" + telvix::EncodeBase64(*signature) + "\n";
+  }
+
+ protected:
+  // Nothing of the upgrade is left behind and nothing was handed to the helper.
+  void ExpectNothingInstalled() {
+    EXPECT_EQ(events.back(), "Aborted");
+    EXPECT_FALSE(fs::exists(folder + "telvix2008.exe.uTMP"));
+    EXPECT_TRUE(system.started.empty());
+    EXPECT_TRUE(system.written.empty());
+  }
+  os::TGeneratedKey key;
+};
+
+TEST_F(SignedUpgrade, ACorrectlySignedUpgradeInstalls) {
+  Serve("/telvix2005.inf", SignedInfo("new build"));
+  Serve("/f/telvix2008.exe", "new build");
+  Check();
+  EXPECT_EQ(events.back(), "EndUpgrade");
+  EXPECT_TRUE(fs::exists(folder + "telvix2008.exe.uTMP"));
+  EXPECT_EQ(system.started.size(), 1u);
+}
+
+TEST_F(SignedUpgrade, AnythingNotAsSignedEndsTheUpgradeAndInstallsNothing) {
+  struct Case {
+    const char* what;
+    std::function<std::string(SignedUpgrade&)> info;
+    std::string served;
+  };
+  const std::string other = os::GenerateEcdsaP256Key()->privateKeyPem;
+  const Case cases[] = {
+      {"one byte changed",
+       [](SignedUpgrade& t) {
+         std::string text = t.SignedInfo("new build");
+         text[text.find("06/30")] = '0';
+         text[text.find("06/30")] = '7';
+         return text;
+       },
+       "new build"},
+      {"the file swapped after signing", [](SignedUpgrade& t) { return t.SignedInfo("new build"); },
+       "evil build"},
+      {"a wrong size", [](SignedUpgrade& t) { return t.SignedInfo("new build"); },
+       "new build and more"},
+      {"no signature",
+       [](SignedUpgrade& t) {
+         std::string text = t.SignedInfo("new build");
+         return text.substr(0, text.find("#signature="));
+       },
+       "new build"},
+      {"a foreign signature",
+       [&other](SignedUpgrade& t) { return t.SignedInfo("new build", "06/30/2010", &other); },
+       "new build"},
+      {"a downgrade", [](SignedUpgrade& t) { return t.SignedInfo("new build", "12/25/2009"); },
+       "new build"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.Stop();
+    server.server.Get("/telvix2005.inf", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(c.info(*this), "text/plain");
+    });
+    Serve("/f/telvix2008.exe", c.served);
+    server.Start();
+    upgrade->InfoFileURL = server.Url("/telvix2005.inf");
+    events.clear();
+    toolkit.messageBoxes.clear();
+    Check();
+    ASSERT_FALSE(events.empty());
+    ExpectNothingInstalled();
+    EXPECT_EQ(toolkit.messageBoxes.size(), 1u);
+  }
 }
 
 }  // namespace

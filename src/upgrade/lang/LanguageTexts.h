@@ -16,7 +16,10 @@
 //  12 user-name label                                  28 lost file [file name]
 //  13 password label                                   29 password request [file name]
 //  14 Yes button (question dialog)                     30 connection lost
-//  15 "No" (unused)
+//  15 "No" (unused)                                    31 information not signed by the publisher
+//                                                      32 download not matching its signature,
+//                                                         deleted [file name]
+//                                                      33 offered version older than the one in use
 // "\r" and "\n" break lines; a button text has one "&" before its accelerator key.
 #pragma once
 

@@ -6,7 +6,7 @@
 namespace telvix::lang_texts {
 
 constexpr std::array<Block, 12> kEnglishToFinnish = {{
-    // wlEnglish: ids 41000-41030
+    // wlEnglish: ids 41000-41033
     Block{
         "Application update wizard",
         "Downloading files...",
@@ -51,8 +51,14 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Connection with remote server lost.\r\r"
         "Please restore connection and try to\r"
         "upgrade this software again later.",
+        "The upgrade information is not signed by the publisher of this program.\r\r"
+        "Nothing was installed.",
+        "The downloaded file %s does not match the one the publisher signed and was deleted.\r\r"
+        "Nothing was installed.",
+        "The offered version is older than the one you are using.\r\r"
+        "Nothing was installed.",
     },
-    // wlRussian: ids 41050-41080
+    // wlRussian: ids 41050-41083
     Block{
         "Мастер обновления программы",
         "Загрузка файлов...",
@@ -97,8 +103,14 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Соединение с удалённым сервером потеряно.\r\r"
         "Восстановите соединение и\r"
         "повторите попытку обновления позже.",
+        "Сведения об обновлении не подписаны издателем этой программы.\r\r"
+        "Ничего не было установлено.",
+        "Загруженный файл %s не совпадает с файлом, подписанным издателем, и был удалён.\r\r"
+        "Ничего не было установлено.",
+        "Предлагаемая версия старше той, которую вы используете.\r\r"
+        "Ничего не было установлено.",
     },
-    // wlGerman: ids 41100-41130
+    // wlGerman: ids 41100-41133
     Block{
         "Assistent zur Programmaktualisierung",
         "Dateien werden heruntergeladen...",
@@ -144,8 +156,15 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Die Verbindung zum Server wurde unterbrochen.\r\r"
         "Bitte stellen Sie die Verbindung wieder her und\r"
         "versuchen Sie die Aktualisierung später erneut.",
+        "Die Aktualisierungsinformationen sind nicht vom Herausgeber dieses Programms signiert.\r\r"
+        "Es wurde nichts installiert.",
+        "Die heruntergeladene Datei %s stimmt nicht mit der vom Herausgeber signierten Datei "
+        "überein und wurde gelöscht.\r\r"
+        "Es wurde nichts installiert.",
+        "Die angebotene Version ist älter als die von Ihnen verwendete.\r\r"
+        "Es wurde nichts installiert.",
     },
-    // wlFrench: ids 41150-41180
+    // wlFrench: ids 41150-41183
     Block{
         "Assistant de mise à jour",
         "Téléchargement des fichiers...",
@@ -191,8 +210,15 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "La connexion au serveur distant a été perdue.\r\r"
         "Rétablissez la connexion et\r"
         "réessayez la mise à jour plus tard.",
+        "Les informations de mise à jour ne sont pas signées par l'éditeur de ce programme.\r\r"
+        "Rien n'a été installé.",
+        "Le fichier téléchargé %s ne correspond pas à celui signé par l'éditeur et a été "
+        "supprimé.\r\r"
+        "Rien n'a été installé.",
+        "La version proposée est plus ancienne que celle que vous utilisez.\r\r"
+        "Rien n'a été installé.",
     },
-    // wlSpanish: ids 41200-41230
+    // wlSpanish: ids 41200-41233
     Block{
         "Asistente de actualización",
         "Descargando archivos...",
@@ -238,8 +264,14 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Se ha perdido la conexión con el servidor remoto.\r\r"
         "Restablezca la conexión e\r"
         "intente actualizar el programa más tarde.",
+        "La información de actualización no está firmada por el editor de este programa.\r\r"
+        "No se ha instalado nada.",
+        "El archivo descargado %s no coincide con el firmado por el editor y se ha eliminado.\r\r"
+        "No se ha instalado nada.",
+        "La versión ofrecida es anterior a la que está utilizando.\r\r"
+        "No se ha instalado nada.",
     },
-    // wlPortuguese: ids 41250-41280
+    // wlPortuguese: ids 41250-41283
     Block{
         "Assistente de atualização",
         "A transferir ficheiros...",
@@ -284,8 +316,14 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "A ligação ao servidor remoto foi perdida.\r\r"
         "Restabeleça a ligação e\r"
         "tente atualizar o programa mais tarde.",
+        "As informações de atualização não estão assinadas pelo editor deste programa.\r\r"
+        "Nada foi instalado.",
+        "O ficheiro transferido %s não corresponde ao assinado pelo editor e foi eliminado.\r\r"
+        "Nada foi instalado.",
+        "A versão oferecida é mais antiga do que a que está a utilizar.\r\r"
+        "Nada foi instalado.",
     },
-    // wlPortugueseBrazilian: ids 41300-41330
+    // wlPortugueseBrazilian: ids 41300-41333
     Block{
         "Assistente de atualização",
         "Baixando arquivos...",
@@ -330,8 +368,14 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "A conexão com o servidor remoto foi perdida.\r\r"
         "Restabeleça a conexão e\r"
         "tente atualizar o programa novamente mais tarde.",
+        "As informações de atualização não estão assinadas pelo editor deste programa.\r\r"
+        "Nada foi instalado.",
+        "O arquivo baixado %s não corresponde ao assinado pelo editor e foi excluído.\r\r"
+        "Nada foi instalado.",
+        "A versão oferecida é mais antiga do que a que você está usando.\r\r"
+        "Nada foi instalado.",
     },
-    // wlItalian: ids 41350-41380
+    // wlItalian: ids 41350-41383
     Block{
         "Aggiornamento guidato del programma",
         "Download dei file in corso...",
@@ -377,8 +421,15 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "La connessione con il server remoto è stata interrotta.\r\r"
         "Ripristinare la connessione e\r"
         "riprovare ad aggiornare il programma più tardi.",
+        "Le informazioni di aggiornamento non sono firmate dall'editore di questo programma.\r\r"
+        "Non è stato installato nulla.",
+        "Il file scaricato %s non corrisponde a quello firmato dall'editore ed è stato "
+        "eliminato.\r\r"
+        "Non è stato installato nulla.",
+        "La versione offerta è meno recente di quella in uso.\r\r"
+        "Non è stato installato nulla.",
     },
-    // wlDutch: ids 41400-41430
+    // wlDutch: ids 41400-41433
     Block{
         "Wizard voor programma-updates",
         "Bestanden downloaden...",
@@ -423,8 +474,15 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "De verbinding met de externe server is verbroken.\r\r"
         "Herstel de verbinding en\r"
         "probeer de update later opnieuw.",
+        "De update-informatie is niet ondertekend door de uitgever van dit programma.\r\r"
+        "Er is niets geïnstalleerd.",
+        "Het gedownloade bestand %s komt niet overeen met het bestand dat de uitgever heeft "
+        "ondertekend en is verwijderd.\r\r"
+        "Er is niets geïnstalleerd.",
+        "De aangeboden versie is ouder dan de versie die u gebruikt.\r\r"
+        "Er is niets geïnstalleerd.",
     },
-    // wlDanish: ids 41450-41480
+    // wlDanish: ids 41450-41483
     Block{
         "Guiden Programopdatering",
         "Henter filer...",
@@ -469,8 +527,14 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Forbindelsen til fjernserveren blev afbrudt.\r\r"
         "Genopret forbindelsen, og\r"
         "prøv at opdatere programmet igen senere.",
+        "Opdateringsoplysningerne er ikke signeret af udgiveren af dette program.\r\r"
+        "Der blev ikke installeret noget.",
+        "Den hentede fil %s svarer ikke til den, udgiveren har signeret, og er blevet slettet.\r\r"
+        "Der blev ikke installeret noget.",
+        "Den tilbudte version er ældre end den, du bruger.\r\r"
+        "Der blev ikke installeret noget.",
     },
-    // wlSwedish: ids 41500-41530
+    // wlSwedish: ids 41500-41533
     Block{
         "Guiden Programuppdatering",
         "Hämtar filer...",
@@ -515,8 +579,14 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Anslutningen till fjärrservern bröts.\r\r"
         "Återställ anslutningen och\r"
         "försök uppdatera programmet igen senare.",
+        "Uppdateringsinformationen är inte signerad av programmets utgivare.\r\r"
+        "Ingenting installerades.",
+        "Den hämtade filen %s stämmer inte med den som utgivaren signerade och har tagits bort.\r\r"
+        "Ingenting installerades.",
+        "Den erbjudna versionen är äldre än den du använder.\r\r"
+        "Ingenting installerades.",
     },
-    // wlFinnish: ids 41550-41580
+    // wlFinnish: ids 41550-41583
     Block{
         "Ohjelman päivitysavustaja",
         "Ladataan tiedostoja...",
@@ -560,6 +630,13 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Yhteys etäpalvelimeen katkesi.\r\r"
         "Muodosta yhteys uudelleen ja\r"
         "yritä päivittää ohjelma myöhemmin uudelleen.",
+        "Tämän ohjelman julkaisija ei ole allekirjoittanut päivitystietoja.\r\r"
+        "Mitään ei asennettu.",
+        "Ladattu tiedosto %s ei vastaa julkaisijan allekirjoittamaa tiedostoa, ja se "
+        "poistettiin.\r\r"
+        "Mitään ei asennettu.",
+        "Tarjottu versio on vanhempi kuin käyttämäsi versio.\r\r"
+        "Mitään ei asennettu.",
     },
 }};
 

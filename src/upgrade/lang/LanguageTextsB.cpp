@@ -6,7 +6,7 @@
 namespace telvix::lang_texts {
 
 constexpr std::array<Block, 13> kEstonianToIcelandic = {{
-    // wlEstonian: ids 41600-41630
+    // wlEstonian: ids 41600-41633
     Block{
         "Programmi uuendamise viisard",
         "Failide allalaadimine...",
@@ -50,8 +50,14 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Ühendus kaugserveriga katkes.\r\r"
         "Taastage ühendus ja\r"
         "proovige programmi hiljem uuesti uuendada.",
+        "Uuendusteabel puudub selle programmi väljaandja allkiri.\r\r"
+        "Midagi ei installitud.",
+        "Allalaaditud fail %s ei vasta väljaandja allkirjastatud failile ja see kustutati.\r\r"
+        "Midagi ei installitud.",
+        "Pakutud versioon on vanem kui see, mida kasutate.\r\r"
+        "Midagi ei installitud.",
     },
-    // wlUkrainian: ids 41650-41680
+    // wlUkrainian: ids 41650-41683
     Block{
         "Майстер оновлення програми",
         "Завантаження файлів...",
@@ -96,8 +102,14 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "З’єднання з віддаленим сервером втрачено.\r\r"
         "Відновіть з’єднання та\r"
         "спробуйте оновити програму пізніше.",
+        "Інформацію про оновлення не підписано видавцем цієї програми.\r\r"
+        "Нічого не встановлено.",
+        "Завантажений файл %s не збігається з файлом, підписаним видавцем, і його видалено.\r\r"
+        "Нічого не встановлено.",
+        "Запропонована версія старіша за ту, яку ви використовуєте.\r\r"
+        "Нічого не встановлено.",
     },
-    // wlCzech: ids 41700-41730
+    // wlCzech: ids 41700-41733
     Block{
         "Průvodce aktualizací programu",
         "Stahování souborů...",
@@ -142,8 +154,14 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Spojení se vzdáleným serverem bylo přerušeno.\r\r"
         "Obnovte připojení a\r"
         "zkuste program aktualizovat později.",
+        "Informace o aktualizaci nejsou podepsány vydavatelem tohoto programu.\r\r"
+        "Nic nebylo nainstalováno.",
+        "Stažený soubor %s neodpovídá souboru podepsanému vydavatelem a byl odstraněn.\r\r"
+        "Nic nebylo nainstalováno.",
+        "Nabízená verze je starší než verze, kterou používáte.\r\r"
+        "Nic nebylo nainstalováno.",
     },
-    // wlHungarian: ids 41750-41780
+    // wlHungarian: ids 41750-41783
     Block{
         "Programfrissítő varázsló",
         "Fájlok letöltése...",
@@ -188,8 +206,14 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Megszakadt a kapcsolat a távoli kiszolgálóval.\r\r"
         "Állítsa helyre a kapcsolatot, és\r"
         "próbálja meg később újra a frissítést.",
+        "A frissítési információkon nem szerepel a program kiadójának aláírása.\r\r"
+        "Nem történt telepítés.",
+        "A letöltött %s fájl nem egyezik a kiadó által aláírt fájllal, ezért a program törölte.\r\r"
+        "Nem történt telepítés.",
+        "A felajánlott verzió régebbi, mint a jelenleg használt verzió.\r\r"
+        "Nem történt telepítés.",
     },
-    // wlRomanian: ids 41800-41830
+    // wlRomanian: ids 41800-41833
     Block{
         "Asistent de actualizare a programului",
         "Se descarcă fișierele...",
@@ -234,8 +258,14 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Conexiunea cu serverul la distanță s-a întrerupt.\r\r"
         "Restabiliți conexiunea și\r"
         "încercați să actualizați programul mai târziu.",
+        "Informațiile de actualizare nu sunt semnate de editorul acestui program.\r\r"
+        "Nu s-a instalat nimic.",
+        "Fișierul descărcat %s nu corespunde celui semnat de editor și a fost șters.\r\r"
+        "Nu s-a instalat nimic.",
+        "Versiunea oferită este mai veche decât cea pe care o utilizați.\r\r"
+        "Nu s-a instalat nimic.",
     },
-    // wlCatalan: ids 41850-41880
+    // wlCatalan: ids 41850-41883
     Block{
         "Assistent d'actualització",
         "S'estan baixant els fitxers...",
@@ -281,8 +311,14 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "S'ha perdut la connexió amb el servidor remot.\r\r"
         "Restabliu la connexió i\r"
         "torneu a intentar l'actualització més tard.",
+        "La informació d'actualització no està signada per l'editor d'aquest programa.\r\r"
+        "No s'ha instal·lat res.",
+        "El fitxer baixat %s no coincideix amb el que ha signat l'editor i s'ha suprimit.\r\r"
+        "No s'ha instal·lat res.",
+        "La versió oferta és més antiga que la que esteu utilitzant.\r\r"
+        "No s'ha instal·lat res.",
     },
-    // wlBasque: ids 41900-41930
+    // wlBasque: ids 41900-41933
     Block{
         "Programa eguneratzeko morroia",
         "Fitxategiak deskargatzen...",
@@ -327,8 +363,15 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Urruneko zerbitzariarekiko konexioa galdu da.\r\r"
         "Berrezarri konexioa eta\r"
         "saiatu berriro programa eguneratzen geroago.",
+        "Eguneratze-informazioa ez dago programa honen argitaratzaileak sinatuta.\r\r"
+        "Ez da ezer instalatu.",
+        "Deskargatutako %s fitxategia ez dator bat argitaratzaileak sinatutakoarekin, eta ezabatu "
+        "egin da.\r\r"
+        "Ez da ezer instalatu.",
+        "Eskainitako bertsioa erabiltzen ari zaren bertsioa baino zaharragoa da.\r\r"
+        "Ez da ezer instalatu.",
     },
-    // wlAfrikaans: ids 41950-41980
+    // wlAfrikaans: ids 41950-41983
     Block{
         "Programbywerkingsassistent",
         "Lêers word afgelaai...",
@@ -373,8 +416,15 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Verbinding met die afgeleë bediener is verbreek.\r\r"
         "Herstel asseblief die verbinding en\r"
         "probeer later weer om hierdie program by te werk.",
+        "Die bywerkingsinligting is nie deur die uitgewer van hierdie program onderteken nie.\r\r"
+        "Niks is geïnstalleer nie.",
+        "Die afgelaaide lêer %s stem nie ooreen met die een wat die uitgewer onderteken het nie en "
+        "is uitgevee.\r\r"
+        "Niks is geïnstalleer nie.",
+        "Die aangebode weergawe is ouer as die een wat jy gebruik.\r\r"
+        "Niks is geïnstalleer nie.",
     },
-    // wlChineseTraditional: ids 42000-42030
+    // wlChineseTraditional: ids 42000-42033
     Block{
         "軟體更新精靈",
         "檔案下載中",
@@ -415,8 +465,14 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "請輸入您的帳號及密碼（註冊後取得）以繼續更新。",
         "與遠端伺服器的連線中斷，\r\r"
         "請重新連線後再進行更新。",
+        "更新資訊沒有本軟體發行者的簽章，\r\r"
+        "沒有安裝任何檔案。",
+        "下載的檔案 %s 與發行者簽署的檔案不符，已被刪除。\r\r"
+        "沒有安裝任何檔案。",
+        "提供的版本比您目前使用的版本舊，\r\r"
+        "沒有安裝任何檔案。",
     },
-    // wlChineseSimplified: ids 42050-42080
+    // wlChineseSimplified: ids 42050-42083
     Block{
         "软件升级精灵",
         "文档下载中",
@@ -457,8 +513,14 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "请输入您的帐号及密码[注册用户]来继续进行升级操作。",
         "与远端服务器的连接中断，\r\r"
         "请重新连接后再进行升级操作。",
+        "升级信息没有本软件发行者的签名，\r\r"
+        "没有安装任何文件。",
+        "下载的文档%s与发行者签名的文档不符，已被删除。\r\r"
+        "没有安装任何文件。",
+        "提供的版本比您正在使用的版本旧，\r\r"
+        "没有安装任何文件。",
     },
-    // wlIndonesian: ids 42100-42130
+    // wlIndonesian: ids 42100-42133
     Block{
         "Wisaya pembaruan aplikasi",
         "Mengunduh file...",
@@ -503,8 +565,15 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Koneksi dengan server jarak jauh terputus.\r\r"
         "Pulihkan koneksi dan\r"
         "coba perbarui perangkat lunak ini lagi nanti.",
+        "Informasi pembaruan tidak ditandatangani oleh penerbit program ini.\r\r"
+        "Tidak ada yang diinstal.",
+        "File unduhan %s tidak cocok dengan file yang ditandatangani penerbit dan telah "
+        "dihapus.\r\r"
+        "Tidak ada yang diinstal.",
+        "Versi yang ditawarkan lebih lama daripada versi yang sedang Anda gunakan.\r\r"
+        "Tidak ada yang diinstal.",
     },
-    // wlMalay: ids 42150-42180
+    // wlMalay: ids 42150-42183
     Block{
         "Bestari kemas kini aplikasi",
         "Memuat turun fail...",
@@ -549,8 +618,15 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Sambungan dengan pelayan jauh terputus.\r\r"
         "Sila pulihkan sambungan dan\r"
         "cuba kemas kini perisian ini sekali lagi kemudian.",
+        "Maklumat kemas kini tidak ditandatangani oleh penerbit program ini.\r\r"
+        "Tiada apa-apa yang dipasang.",
+        "Fail yang dimuat turun %s tidak sepadan dengan fail yang ditandatangani oleh penerbit dan "
+        "telah dipadamkan.\r\r"
+        "Tiada apa-apa yang dipasang.",
+        "Versi yang ditawarkan lebih lama daripada versi yang sedang anda gunakan.\r\r"
+        "Tiada apa-apa yang dipasang.",
     },
-    // wlIcelandic: ids 42200-42230
+    // wlIcelandic: ids 42200-42233
     Block{
         "Uppfærsluhjálp forrits",
         "Sæki skrár...",
@@ -595,6 +671,12 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Tengingin við fjarþjóninn rofnaði.\r\r"
         "Komdu tengingunni á aftur og\r"
         "reyndu að uppfæra forritið aftur síðar.",
+        "Uppfærsluupplýsingarnar eru ekki undirritaðar af útgefanda þessa forrits.\r\r"
+        "Ekkert var sett upp.",
+        "Sótta skráin %s passar ekki við skrána sem útgefandinn undirritaði og henni var eytt.\r\r"
+        "Ekkert var sett upp.",
+        "Útgáfan sem er í boði er eldri en sú sem þú notar.\r\r"
+        "Ekkert var sett upp.",
     },
 }};
 

@@ -79,6 +79,22 @@ TEST(LanguageBlocks, EveryTextHasTheEnglishPlaceholdersInTheSameOrder) {
   }
 }
 
+TEST(LanguageBlocks, RefusedInstallMessagesHaveOneBlankLineAndNoOtherBreak) {
+  // Unsigned information, a download unlike the signed file, an older version.
+  for (L language : AllLanguages()) {
+    for (int index : {31, 32, 33}) {
+      const std::string text = Text(language, index);
+      SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(language) << ", index "
+                                      << index << ": " << text);
+      const std::size_t blankLine = text.find("\r\r");
+      ASSERT_NE(blankLine, std::string::npos);
+      EXPECT_EQ(text.find('\r', blankLine + 2), std::string::npos);
+      EXPECT_EQ(text.find('\r'), blankLine);
+      EXPECT_EQ(text.find('\n'), std::string::npos);
+    }
+  }
+}
+
 TEST(LanguageBlocks, ButtonsHaveOneAcceleratorAndButtonsSharingADialogDifferInIt) {
   constexpr int kFirstButton = 14;
   constexpr int kLastButton = 19;
@@ -125,6 +141,14 @@ TEST(LanguageBlocks, HoldTheGivenEnglishAndChineseTextsAndTheFixedStrings) {
            {41030,
             "Connection with remote server lost.\r\rPlease restore connection and try "
             "to\rupgrade this software again later."},
+           {41031,
+            "The upgrade information is not signed by the publisher of this program.\r\r"
+            "Nothing was installed."},
+           {41032,
+            "The downloaded file %s does not match the one the publisher signed and was deleted."
+            "\r\rNothing was installed."},
+           {41033,
+            "The offered version is older than the one you are using.\r\rNothing was installed."},
            {42050, "软件升级精灵"},
            {42056, "文档大小:%.1f Kb"},
            {42059, "当前正在下载:%d of %d"},
@@ -133,11 +157,14 @@ TEST(LanguageBlocks, HoldTheGivenEnglishAndChineseTextsAndTheFixedStrings) {
            {42079,
             "远端的文档\"%s\"被密码保护，\n\n请输入您的帐号及密码[注册用户]来继续进行升级操作。"},
            {42080, "与远端服务器的连接中断，\r\r请重新连接后再进行升级操作。"},
+           {42081, "升级信息没有本软件发行者的签名，\r\r没有安装任何文件。"},
+           {42082, "下载的文档%s与发行者签名的文档不符，已被删除。\r\r没有安装任何文件。"},
+           {42083, "提供的版本比您正在使用的版本旧，\r\r没有安装任何文件。"},
            // Outside the table: nothing.
            {40996, ""},
-           {41031, ""},
+           {41034, ""},
            {41049, ""},
-           {42231, ""},
+           {42234, ""},
            {42250, ""},
            {0, ""},
            {-1, ""},
