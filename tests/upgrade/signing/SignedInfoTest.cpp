@@ -37,8 +37,8 @@ std::string SignatureLine(std::string_view signedPart) {
 
 TEST(SignedInfo, Base64RoundTripsAndIsReadStrictly) {
   for (std::size_t n = 0; n < 8; ++n) {
-    std::vector<std::uint8_t> data(n);
-    for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>(0xF7 - 37 * i);
+    std::vector<std::uint8_t> data;
+    for (std::size_t i = 0; i < n; ++i) data.push_back(static_cast<std::uint8_t>(0xF7 - 37 * i));
     const auto back = telvix::DecodeBase64(telvix::EncodeBase64(data));
     ASSERT_TRUE(back.has_value()) << n;
     EXPECT_EQ(*back, data) << n;
