@@ -467,42 +467,42 @@ QString MenuText(const std::string& caption) {
   return ToQString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// Fills one level of a Qt menu from its items, tidied first; a submenu fills itself each time
+// it opens. `chosen` gets the leaf the user picks.
+void FillLevel(QMenu& qmenu, TMenuItem& level, const std::function<void(TMenuItem&)>& chosen) {
+  level.PrepareToOpen();
+  qmenu.clear();
+  for (const auto& child : level.Items()) {
+    TMenuItem* item = child.get();
+    if (!item->Visible()) continue;
+    if (item->IsSeparator()) {
+      qmenu.addSeparator();
+    } else if (item->IsGroup()) {
+      QMenu* sub = qmenu.addMenu(MenuText(item->Caption()));
+      sub->setEnabled(item->Enabled());
+      QObject::connect(sub, &QMenu::aboutToShow,
+                       [sub, item, chosen] { FillLevel(*sub, *item, chosen); });
+    } else {
+      QAction* action = qmenu.addAction(MenuText(item->Caption()));
+      action->setEnabled(item->Enabled());
+      QObject::connect(action, &QAction::triggered, [item, chosen] { chosen(*item); });
+    }
+  }
+}
+
 class PopupMenuPeer : public IPopupMenuPeer {
  public:
   explicit PopupMenuPeer(TPopupMenu& menu) : menu_(menu) {}
   TMenuItem* Popup(int x, int y) override {
     QMenu qmenu;
-    chosen_ = nullptr;
-    Fill(qmenu, menu_.Items());
+    TMenuItem* chosen = nullptr;
+    FillLevel(qmenu, menu_.Items(), [&chosen](TMenuItem& item) { chosen = &item; });
     qmenu.exec(QPoint(x, y));
-    return chosen_;
+    return chosen;
   }
 
  private:
-  // One level; a submenu fills itself each time it opens.
-  void Fill(QMenu& qmenu, TMenuItem& level) {
-    for (const auto& child : level.Items()) {
-      TMenuItem* item = child.get();
-      if (!item->Visible()) continue;
-      if (item->IsSeparator()) {
-        qmenu.addSeparator();
-      } else if (item->IsGroup()) {
-        QMenu* sub = qmenu.addMenu(MenuText(item->Caption()));
-        sub->setEnabled(item->Enabled());
-        QObject::connect(sub, &QMenu::aboutToShow, [this, sub, item] {
-          item->PrepareToOpen();
-          sub->clear();
-          Fill(*sub, *item);
-        });
-      } else {
-        QAction* action = qmenu.addAction(MenuText(item->Caption()));
-        action->setEnabled(item->Enabled());
-        QObject::connect(action, &QAction::triggered, [this, item] { chosen_ = item; });
-      }
-    }
-  }
   TPopupMenu& menu_;
-  TMenuItem* chosen_ = nullptr;
 };
 
 QWidget* ParentWidget(const TControl& control) {
@@ -520,35 +520,20 @@ class MainMenuPeer : public IPeer {
       form.SetMenuBar(bar_);
     }
     bar_->clear();
+    // Queued: the chosen entry runs after its menu has closed.
+    const std::function<void(TMenuItem&)> chosen = [this](TMenuItem& item) {
+      QMetaObject::invokeMethod(
+          bar_, [this, &item] { menu_.Choose(item); }, Qt::QueuedConnection);
+    };
     for (const auto& top : menu_.Items().Items()) {
       TMenuItem* group = top.get();
       QMenu* sub = bar_->addMenu(MenuText(group->Caption()));
-      QObject::connect(sub, &QMenu::aboutToShow, [this, sub, group] { Fill(*sub, *group); });
+      QObject::connect(sub, &QMenu::aboutToShow,
+                       [sub, group, chosen] { FillLevel(*sub, *group, chosen); });
     }
   }
 
  private:
-  void Fill(QMenu& qmenu, TMenuItem& level) {
-    level.PrepareToOpen();
-    qmenu.clear();
-    for (const auto& child : level.Items()) {
-      TMenuItem* item = child.get();
-      if (!item->Visible()) continue;
-      if (item->IsSeparator()) {
-        qmenu.addSeparator();
-      } else if (item->IsGroup()) {
-        QMenu* sub = qmenu.addMenu(MenuText(item->Caption()));
-        QObject::connect(sub, &QMenu::aboutToShow, [this, sub, item] { Fill(*sub, *item); });
-      } else {
-        QAction* action = qmenu.addAction(MenuText(item->Caption()));
-        action->setEnabled(item->Enabled());
-        // Queued: the chosen entry runs after its menu has closed.
-        QObject::connect(
-            action, &QAction::triggered, bar_, [this, item] { menu_.Choose(*item); },
-            Qt::QueuedConnection);
-      }
-    }
-  }
   TMainMenu& menu_;
   QMenuBar* bar_ = nullptr;  // owned by the form's widget
 };
