@@ -22,10 +22,8 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$program" &
 pid=$!
-for _ in $(seq 100); do
-  xdotool search --name '^Form1$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
+source tests/e2e/lib.sh
+wait_window $pid "$bar_title" >/dev/null || true
 sleep 0.5
 shot=$PWD/build/telvix-screenshot.png
 import -window root -crop 700x120+0+0 "$shot"

@@ -15,9 +15,11 @@ run_tests() {  # build-dir
 
 # The second station list's host is a local web server the end-to-end tests start.
 local_portal=-DTELVIX_TV_PORTAL2_HOST=127.0.0.1:18475
+# Our own builds treat warnings as errors; a distributor's need not.
+werror=-DTELVIX_WERROR=ON
 
-echo "== build"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug $local_portal
+echo "== build (optimised, as a distributor builds it, so the optimiser's warnings are seen)"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release $werror $local_portal
 cmake --build build/test
 
 echo "== style"
@@ -31,13 +33,13 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Qt WebEngine, which the program loads for its portal windows, frees some of its own objects
 # with a mismatched size; that is not ours to fix, so only that check is off.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=address,undefined \
-  $local_portal
+  $werror $local_portal
 cmake --build build/asan
 ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp run_tests build/asan
 
 echo "== the threading and transport tests under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=thread \
-  -DTELVIX_BUILD_QT=OFF
+  -DTELVIX_BUILD_QT=OFF $werror
 cmake --build build/tsan --target telvix_thread_tests telvix_http_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -L upgrade-threads --output-on-failure \
   -j "$jobs"
@@ -46,7 +48,7 @@ echo "== fuzzing the parsers of the upgrade utilities"
 bash scripts/fuzz.sh
 
 echo "== the core and its tests for 32-bit Windows, under Wine"
-cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_QT=OFF \
+cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_QT=OFF $werror \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake
 cmake --build build/win32
 # Headless, quiet, and without the prompts for Wine's optional .NET and HTML engines.

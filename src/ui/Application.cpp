@@ -1,11 +1,49 @@
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "ui/Form.h"
 
 namespace ui {
+
+TApplication::~TApplication() {
+  std::unique_lock lock(handOffMutex_);
+  closing_ = true;
+  while (handOffsInFlight_ > 0) {
+    // A hand-off still queued runs now (an abandoned worker's finds it has nothing to do); one
+    // already run needs only the moment its worker takes to leave the toolkit.
+    lock.unlock();
+    toolkit_.ProcessMessages();
+    lock.lock();
+    handOffLeft_.wait_for(lock, std::chrono::milliseconds(1),
+                          [this] { return handOffsInFlight_ == 0; });
+  }
+}
+
+bool TApplication::RunOnUiThread(const std::function<void()>& fn) {
+  {
+    std::lock_guard lock(handOffMutex_);
+    if (closing_) return false;
+    ++handOffsInFlight_;
+  }
+  bool ran = false;
+  try {
+    ran = toolkit_.RunOnUiThread(fn);
+  } catch (...) {
+    std::lock_guard lock(handOffMutex_);
+    --handOffsInFlight_;
+    handOffLeft_.notify_all();
+    throw;
+  }
+  // Notified under the lock: once it is released the waiting destructor may end at once, and
+  // this thread touches nothing of the application after that.
+  std::lock_guard lock(handOffMutex_);
+  --handOffsInFlight_;
+  handOffLeft_.notify_all();
+  return ran;
+}
 
 void TApplication::SetTitle(std::string title) {
   title_ = std::move(title);

@@ -2,7 +2,9 @@
 // to the user-interface thread. One per program; the composition root creates it over a backend.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,10 @@ class TApplication {
   explicit TApplication(IToolkit& toolkit) : toolkit_(toolkit) {}
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
-  ~TApplication() = default;
+  // Refuses new hand-offs and waits until every worker that is inside one has left it (running
+  // what is queued so that none stays blocked): no worker touches the application or its
+  // toolkit once they are gone. The toolkit must still be alive.
+  ~TApplication();
 
   IToolkit& Toolkit() const { return toolkit_; }
 
@@ -40,7 +45,10 @@ class TApplication {
   void Terminate();
   bool Terminated() const { return terminated_; }
   void ProcessMessages() { toolkit_.ProcessMessages(); }
-  bool RunOnUiThread(const std::function<void()>& fn) { return toolkit_.RunOnUiThread(fn); }
+  // Any thread: runs fn on the user-interface thread and returns when it has run (at once on
+  // that thread). False when it was dropped because the application is being destroyed or the
+  // loop has ended.
+  bool RunOnUiThread(const std::function<void()>& fn);
 
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     return toolkit_.MessageBox(text, caption, flags);
@@ -59,6 +67,12 @@ class TApplication {
   std::vector<TForm*> forms_;
   bool terminated_ = false;
   bool showMainForm_ = true;
+
+  // Hand-offs between entering and leaving the toolkit, from any thread.
+  std::mutex handOffMutex_;
+  std::condition_variable handOffLeft_;
+  int handOffsInFlight_ = 0;
+  bool closing_ = false;
 };
 
 // The text the error report shows for `message`.

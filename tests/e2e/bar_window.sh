@@ -1,21 +1,16 @@
 #!/usr/bin/env bash
-# The real program on the test run's X server: a window titled "Form1", 334×77 at (309, 0),
+# The real program on the test run's X server: a window titled "网络电视Telvix", 334×77 at (309, 0),
 # kept above other windows; a screenshot of the screen goes beside the test's working folder.
 set -euo pipefail
 program=$1
 shot=${TELVIX_SCREENSHOT:-$PWD/telvix-bar.png}
+source "$(dirname "$0")/lib.sh"
 
 "$program" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
 
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --pid $pid --name '^Form1$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no window titled Form1 appeared"; exit 1; }
+win=$(wait_window $pid "$bar_title") || { echo "no window titled $bar_title appeared"; exit 1; }
 
 sleep 0.5  # let it paint
 geometry=$(xwininfo -id "$win")

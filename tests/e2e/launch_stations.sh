@@ -8,6 +8,7 @@ set -euo pipefail
 program=$1
 catalogue=$2
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 work=$(mktemp -d)
 pid=""
 cleanup() {
@@ -54,10 +55,7 @@ LIST
 
 "$program" &
 pid=$!
-for _ in $(seq 100); do
-  xdotool search --pid $pid --name '^Form1$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_window $pid "$bar_title" >/dev/null || { echo "the bar did not appear"; exit 1; }
 sleep 0.5
 
 # Alive and not a zombie (an ended player may wait for a parent that never reaps it).

@@ -7,6 +7,7 @@ set -euo pipefail
 program=$1
 port=$2
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 site=$(mktemp -d)
 pid="" server=""
 cleanup() {
@@ -24,22 +25,7 @@ sleep 0.5
 
 "$program" &
 pid=$!
-mapped() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
-# The program's window with exactly this title (xdotool's own matching is not reliable for
-# Chinese text in every locale).
-window_named() {
-  local w
-  for w in $(xdotool search --pid $pid --name . 2>/dev/null); do
-    xwininfo -id "$w" | head -n 2 | grep -q "\"$1\"\$" && { echo "$w"; return 0; }
-  done
-  return 1
-}
-bar=""
-for _ in $(seq 100); do
-  bar=$(window_named Form1 || true)
-  [ -n "$bar" ] && mapped "$bar" && break
-  sleep 0.1
-done
+bar=$(wait_window $pid "$bar_title") || { echo "the bar did not appear"; exit 1; }
 # The web views come up after the bar's first paint; on a busy machine that takes a while.
 for _ in $(seq 450); do
   grep -q 'GET /index.asp?action=list' "$site/log" && break
@@ -54,7 +40,7 @@ xdotool mousemove $((309 + 14 + 10)) $((29 + 6)) click 1
 sleep 0.5
 xdotool key Down Return
 sleep 1
-portal=$(window_named 网络电视台1) || { echo "no window 网络电视台1"; exit 1; }
+portal=$(window_named $pid 网络电视台1) || { echo "no window 网络电视台1"; exit 1; }
 mapped "$portal" || { echo "网络电视台1 is not shown"; exit 1; }
 ! mapped "$bar" || { echo "the bar is still shown"; exit 1; }
 

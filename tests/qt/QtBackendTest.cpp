@@ -50,7 +50,6 @@ class QtBar : public ::testing::Test {
 
 TEST_F(QtBar, TheBarIsABorderlessTopmostWindowAtItsDesignPlace) {
   QWidget* w = BarWidget();
-  EXPECT_EQ(w->windowTitle(), QStringLiteral("Form1"));
   EXPECT_EQ(w->size(), QSize(334, 77));
   EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(309, 0));
   EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
@@ -82,6 +81,27 @@ TEST_F(QtBar, TheTelevisionMenuShowsTwoEntriesAndChoosingOneRunsItAfterTheMenuCl
   // "网络电视台1" shows its portal window and hides the bar.
   EXPECT_TRUE(program.Windows().Form8->Visible());
   EXPECT_FALSE(program.Bar().Visible());
+}
+
+TEST_F(QtBar, QuitFromTheTrayMenuEndsTheLoopWhileAPortalIsOpen) {
+  program.Bar().PerformEntry("N153");  // "网络电视台1": its portal shows, the bar hides
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ui::qt::WidgetOf(*program.Windows().Form8)));
+  bool gaveUp = false;
+  QTimer::singleShot(0, [&] { program.Bar().PerformEntry("N76"); });  // "退出"
+  QTimer::singleShot(3000, [&] {
+    gaveUp = true;
+    QCoreApplication::exit(1);
+  });
+  program.Run();
+  EXPECT_FALSE(gaveUp) << "the loop went on after 退出";
+}
+
+TEST_F(QtBar, TheBarsTaskbarEntryCarriesTheApplicationTitle) {
+  EXPECT_EQ(program.Bar().Caption(), "Form1");
+  EXPECT_EQ(BarWidget()->windowTitle(), QStringLiteral("网络电视Telvix"));
+  // Another form keeps its caption as its window title.
+  EXPECT_EQ(ui::qt::WidgetOf(*program.Windows().Form8)->windowTitle(),
+            QStringLiteral("网络电视台1"));
 }
 
 TEST_F(QtBar, RollingUpResizesTheWindow) {

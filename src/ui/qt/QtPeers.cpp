@@ -276,7 +276,7 @@ class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
   void Changed(TProp what) override {
     switch (what) {
       case TProp::Caption:
-        widget_->setWindowTitle(ToQString(form_.Caption()));
+        widget_->setWindowTitle(ToQString(WindowTitle()));
         break;
       case TProp::StayOnTop:
         ApplyFlags();
@@ -308,6 +308,13 @@ class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
     widget_->activateWindow();
   }
   void Minimize() override { widget_->showMinimized(); }
+  // The main form's window is the application's taskbar entry, which carries the application's
+  // title; the form's own caption stays what it is.
+  std::string WindowTitle() const {
+    const TApplication& app = form_.App();
+    if (app.MainForm() == &form_ && !app.Title().empty()) return app.Title();
+    return form_.Caption();
+  }
   void RunModal() override {
     QEventLoop loop;
     modalLoop_ = &loop;

@@ -91,7 +91,9 @@ void QtToolkit::RunLoop() {
 
 void QtToolkit::Quit() {
   quitting_ = true;
-  QApplication::quit();
+  // Not quit(): that first asks every window to close, and a window whose closing only hides it
+  // (a portal window) would call the whole quit off.
+  QCoreApplication::exit(0);
 }
 
 void QtToolkit::ProcessMessages() { QApplication::processEvents(); }
