@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -81,8 +82,23 @@ QStringList WebViewModuleCandidates() {
           dir + QStringLiteral("/" TELVIX_MODULE_DIR_FROM_BIN "/libtelvix-webview.so")};
 }
 
+namespace {
+
+// Whether an OpenGL context can be had on this display (one without GLX has none).
+bool OpenGlAvailable() {
+  QOpenGLContext context;
+  return context.create();
+}
+
+}  // namespace
+
 bool WebViewHost::Load() {
   if (!enabled_ || api_ != nullptr) return api_ != nullptr;
+  // Without OpenGL the pages are drawn in software: Qt Quick, under the web views, would
+  // otherwise fail to create its scene graph and end the program. Read when the module loads.
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !OpenGlAvailable()) {
+    qputenv("QT_QUICK_BACKEND", "software");
+  }
   for (const QString& path : WebViewModuleCandidates()) {
     QLibrary library(path);
     if (!library.load()) continue;
