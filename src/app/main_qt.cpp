@@ -96,6 +96,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   os::posix::GioShell shell;
+  toolkit.SetOpenExternal([&shell](const std::string& address) { shell.Open(address); });
   os::posix::GioStreamHandoff handoff;
   os::posix::XdgAutoStart autoStart;
   os::posix::PosixUpgradeSystem upgradeSystem;

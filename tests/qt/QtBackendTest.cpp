@@ -104,6 +104,16 @@ TEST_F(QtBar, TheBarsTaskbarEntryCarriesTheApplicationTitle) {
             QStringLiteral("网络电视台1"));
 }
 
+TEST_F(QtBar, AnAddressTheBrowserDoesNotDisplayGoesToItsSchemesHandler) {
+  std::vector<std::string> opened;
+  toolkit.SetOpenExternal([&](const std::string& address) { opened.push_back(address); });
+  auto& qq = dynamic_cast<telvix::TForm10&>(*program.Windows().Form10);
+  qq.Edit1.SetText("12345");
+  qq.BitBtn1Click();                                      // "聊天"
+  qq.WebBrowser1.Navigate("http://www.telvix.example/");  // a page stays with the browser
+  EXPECT_EQ(opened, std::vector<std::string>{"tencent://message/?uin=12345"});
+}
+
 TEST_F(QtBar, RollingUpResizesTheWindow) {
   QTest::mouseMove(ui::qt::WidgetOf(program.Bar().Label8), QPoint(5, 5));
   QTRY_COMPARE(BarWidget()->height(), 22);

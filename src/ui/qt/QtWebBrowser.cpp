@@ -1,8 +1,10 @@
 #include "ui/qt/QtWebBrowser.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QLibrary>
 #include <QOpenGLContext>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -33,6 +35,14 @@ class WebBrowserPeer : public IWebBrowserPeer, public QtWidgetPeer {
     }
   }
   void Navigate(const std::string& address) override {
+    // The view would only refuse an address it does not display, as a navigation that no user
+    // asked for: it goes to the handler of its scheme directly, view or not.
+    const QString text = QString::fromUtf8(address);
+    const QString scheme = QUrl(text, QUrl::TolerantMode).scheme();
+    if (!address.empty() && !scheme.isEmpty() && !DisplayedScheme(scheme)) {
+      host_.OpenExternal(address);
+      return;
+    }
     if (view_ != nullptr) {
       host_.Api()->navigate(view_, address.c_str());
     } else {
@@ -66,6 +76,20 @@ class WebBrowserPeer : public IWebBrowserPeer, public QtWidgetPeer {
   QWidget* view_ = nullptr;  // a child of container_
   std::vector<std::pair<bool, std::string>> pending_;
 };
+
+bool DisplayedScheme(const QString& scheme) {
+  static const QStringList shown = {"http", "https", "file",       "about",
+                                    "data", "blob",  "javascript", "qrc"};
+  return shown.contains(scheme.toLower());
+}
+
+void WebViewHost::OpenExternal(const std::string& address) const {
+  if (open_) {
+    open_(address);
+  } else {
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(address), QUrl::TolerantMode));
+  }
+}
 
 void WebViewHost::Add(WebBrowserPeer* peer) {
   peers_.push_back(peer);
