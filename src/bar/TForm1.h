@@ -116,6 +116,7 @@ class TForm1 : public ui::TForm {
 
  private:
   void LayOut();
+  void FitSlogan();
   void WireEvents();
   void BuildMenus();
   void AddEntries(ui::TMenuItem& parent, const std::vector<TCatalogueEntry>& entries);
