@@ -24,7 +24,9 @@ struct TProgramServices {
   os::IShell& shell;
   os::IStreamHandoff& handoff;
   os::IAutoStart& autoStart;
-  std::function<void()> checkForUpgrade;
+  // Starts an upgrade check; `byUser` when the user asked for it from the menu, false for the
+  // check at start-up.
+  std::function<void(bool byUser)> checkForUpgrade;
   // Creates the bar's upgrade component once the bar exists, before its creation handler runs.
   std::function<std::unique_ptr<ui::TComponent>(TForm1& bar)> makeUpgrade = nullptr;
 };

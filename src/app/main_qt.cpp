@@ -22,6 +22,7 @@
 #include "ui/Application.h"
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtToolkit.h"
+#include "upgrade/BarCheck.h"
 #include "upgrade/Nuvelle.h"
 #include "upgrade/lang/LanguageTables.h"
 
@@ -125,8 +126,10 @@ int main(int argc, char* argv[]) {
     return n;
   };
   telvix::TProgram program(app, {catalogue, shell, handoff, autoStart,
-                                 [&] {
-                                   if (upgrade != nullptr) upgrade->CheckForUpgrade();
+                                 [&](bool byUser) {
+                                   if (upgrade != nullptr) {
+                                     telvix::CheckForUpgradeAsAsked(*upgrade, byUser);
+                                   }
                                  },
                                  makeUpgrade});
   return program.Run();

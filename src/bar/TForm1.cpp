@@ -31,7 +31,7 @@ TForm1::TForm1(ui::TApplication& app, TBarServices services)
       launcher_({app, services_.windows, services_.shell, services_.autoStart, WebBrowser1,
                  WebBrowser2, [this](const std::string& name) { return MenuByName(name); },
                  [this] {
-                   if (services_.checkForUpgrade) services_.checkForUpgrade();
+                   if (services_.checkForUpgrade) services_.checkForUpgrade(!creating_);
                  }}) {
   LayOut();
   WireEvents();
@@ -215,7 +215,9 @@ void TForm1::WireEvents() {
 void TForm1::FormCreate() {
   // Above ordinary windows, at the bar's own place and size.
   SetStayOnTop(true);
+  creating_ = true;
   PerformEntry("N15");  // "软件自动升级"
+  creating_ = false;
 }
 
 void TForm1::ShowMenuBelow(ui::TPopupMenu& menu, const ui::TLabel& label) {

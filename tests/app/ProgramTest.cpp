@@ -41,7 +41,7 @@ TEST_F(Program, CreatesEveryWindowOnceInStartUpOrderWithTheBarAsMainWindow) {
 }
 
 TEST_F(Program, StartsTheUpgradeCheckOnceAtStartUpAfterMakingTheBarTopmost) {
-  EXPECT_EQ(upgradeChecks, 1);
+  EXPECT_EQ(upgradeChecks, std::vector<bool>{false});  // not asked for by the user
   EXPECT_TRUE(bar.StayOnTop());
 }
 

@@ -174,9 +174,9 @@ TEST_F(Launch, OtherKinds) {
   EXPECT_EQ(toolkit.messageBoxes[0].flags, ui::MB_OK | ui::MB_ICONERROR);
   Choose("N186");
   EXPECT_EQ(autoStart.registered, std::vector<std::string>{"telvix"});
-  EXPECT_EQ(upgradeChecks, 1);
-  Choose("N15");
-  EXPECT_EQ(upgradeChecks, 2);
+  EXPECT_EQ(upgradeChecks.size(), 1u);
+  Choose("N15");  // "软件自动升级", asked for by the user
+  EXPECT_EQ(upgradeChecks, (std::vector<bool>{false, true}));
   Choose("N1169");
   EXPECT_EQ(shell.opened.back(), std::string("http://") + telvix::endpoints::kDirectoryHost + "/");
   EXPECT_FALSE(app.Terminated());

@@ -45,7 +45,7 @@ class QtBar : public ::testing::Test {
   fake::FakeShell shell;
   fake::FakeHandoff handoff;
   fake::FakeAutoStart autoStart;
-  telvix::TProgram program{app, {fake::BuiltInCatalogue(), shell, handoff, autoStart, [] {}}};
+  telvix::TProgram program{app, {fake::BuiltInCatalogue(), shell, handoff, autoStart, [](bool) {}}};
 };
 
 TEST_F(QtBar, TheBarIsABorderlessTopmostWindowAtItsDesignPlace) {
