@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev
-          libglib2.0-dev libcurl4-openssl-dev nlohmann-json3-dev fonts-wqy-zenhei
+          libglib2.0-dev libxcb1-dev libcurl4-openssl-dev nlohmann-json3-dev fonts-wqy-zenhei
           xvfb xauth x11-utils xdotool imagemagick trayer)
 windows=false
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
              clang-format clang-tidy clang libclang-rt-14-dev libssl-dev curl
-             g++-mingw-w64-i686-posix wine wine32:i386)
+             g++-mingw-w64-i686-posix wine wine32:i386 icewm)
   windows=true
 fi
 

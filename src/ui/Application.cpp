@@ -11,6 +11,7 @@ namespace ui {
 TApplication::~TApplication() {
   std::unique_lock lock(handOffMutex_);
   closing_ = true;
+  holdReleased_.notify_all();
   while (handOffsInFlight_ > 0) {
     // A hand-off still queued runs now (an abandoned worker's finds it has nothing to do); one
     // already run needs only the moment its worker takes to leave the toolkit.
@@ -24,9 +25,18 @@ TApplication::~TApplication() {
 
 bool TApplication::RunOnUiThread(const std::function<void()>& fn) {
   {
-    std::lock_guard lock(handOffMutex_);
+    std::unique_lock lock(handOffMutex_);
     if (closing_) return false;
+    // Counted from here: a worker waiting out a hold is inside the application too.
     ++handOffsInFlight_;
+    if (std::this_thread::get_id() != uiThread_) {
+      holdReleased_.wait(lock, [this] { return holds_ == 0 || closing_; });
+    }
+    if (closing_) {
+      --handOffsInFlight_;
+      handOffLeft_.notify_all();
+      return false;
+    }
   }
   bool ran = false;
   try {
@@ -43,6 +53,21 @@ bool TApplication::RunOnUiThread(const std::function<void()>& fn) {
   --handOffsInFlight_;
   handOffLeft_.notify_all();
   return ran;
+}
+
+TApplication::THandOffHold::THandOffHold(TApplication& app) : app_(app) {
+  std::lock_guard lock(app_.handOffMutex_);
+  ++app_.holds_;
+}
+
+TApplication::THandOffHold::~THandOffHold() {
+  std::lock_guard lock(app_.handOffMutex_);
+  if (--app_.holds_ == 0) app_.holdReleased_.notify_all();
+}
+
+bool TApplication::HandOffsHeld() {
+  std::lock_guard lock(handOffMutex_);
+  return holds_ > 0;
 }
 
 void TApplication::SetTitle(std::string title) {

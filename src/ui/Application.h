@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/Toolkit.h"
@@ -17,7 +18,9 @@ class TForm;
 
 class TApplication {
  public:
-  explicit TApplication(IToolkit& toolkit) : toolkit_(toolkit) {}
+  // Created on the user-interface thread.
+  explicit TApplication(IToolkit& toolkit)
+      : toolkit_(toolkit), uiThread_(std::this_thread::get_id()) {}
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
   // Refuses new hand-offs and waits until every worker that is inside one has left it (running
@@ -47,8 +50,24 @@ class TApplication {
   void ProcessMessages() { toolkit_.ProcessMessages(); }
   // Any thread: runs fn on the user-interface thread and returns when it has run (at once on
   // that thread). False when it was dropped because the application is being destroyed or the
-  // loop has ended.
+  // loop has ended. While hand-offs are held, a worker waits here before handing off.
   bool RunOnUiThread(const std::function<void()>& fn);
+
+  // User-interface thread: while the returned guard lives, workers wait before handing work to
+  // this thread, so that nothing they report runs meanwhile (a question the user must answer
+  // first, such as whether to abort a download, keeps the download where it is). Guards nest.
+  class THandOffHold {
+   public:
+    explicit THandOffHold(TApplication& app);
+    THandOffHold(const THandOffHold&) = delete;
+    THandOffHold& operator=(const THandOffHold&) = delete;
+    ~THandOffHold();
+
+   private:
+    TApplication& app_;
+  };
+  THandOffHold HoldHandOffs() { return THandOffHold(*this); }
+  bool HandOffsHeld();
 
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     return toolkit_.MessageBox(text, caption, flags);
@@ -68,10 +87,13 @@ class TApplication {
   bool terminated_ = false;
   bool showMainForm_ = true;
 
-  // Hand-offs between entering and leaving the toolkit, from any thread.
+  const std::thread::id uiThread_;
+  // Hand-offs between entering and leaving the toolkit, from any thread, and the holds on them.
   std::mutex handOffMutex_;
   std::condition_variable handOffLeft_;
+  std::condition_variable holdReleased_;
   int handOffsInFlight_ = 0;
+  int holds_ = 0;
   bool closing_ = false;
 };
 

@@ -11,9 +11,12 @@ mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # Chinese text in every locale), a mapped one first: the toolkit's hidden group leader carries
 # the application's title too. Prints its id.
 window_named() {
-  local w found=""
+  local w found="" info
   for w in $(xdotool search --pid "$1" --name . 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | head -n 2 | grep -qF "\"$2\"" || continue
+    info=$(xwininfo -id "$w" 2>/dev/null) || continue
+    head -n 2 <<<"$info" | grep -qF "\"$2\"" || continue
+    # The notification-area icon (a small window in the tray) carries the title as well.
+    [ "$(awk '/Width:/ {print $2}' <<<"$info")" -gt 64 ] || continue
     mapped "$w" && { echo "$w"; return 0; }
     [ -n "$found" ] || found=$w
   done
@@ -38,4 +41,24 @@ wait_gone() {
     sleep 0.1
   done
   ! kill -0 "$1" 2>/dev/null
+}
+
+# Where an X window's top-left corner is on the screen: "X Y".
+position() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    END {print x, y}'
+}
+
+# Starts IceWM (a window manager with a taskbar and a notification area) on the display, with
+# settings of its own rather than the user's; sets wm to its process id.
+start_window_manager() {
+  local config
+  config=$(mktemp -d)
+  ICEWM_PRIVCFG=$config icewm >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  return 1
 }

@@ -77,14 +77,18 @@ TEST_F(QtDialogs, TheWizardShowsProgressAndAsksBeforeItAborts) {
   Keep(widget, "upgrade-wizard.png");
 
   // Enter presses Cancel, which asks; No keeps everything running.
-  QTimer::singleShot(0, [] {
+  QTimer::singleShot(0, [this] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
+    // Above the wizard, which stays on top; nothing the download reports runs meanwhile.
+    EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(app.HandOffsHeld());
     box->button(QMessageBox::No)->click();
   });
   QTest::keyClick(widget, Qt::Key_Return);
   EXPECT_NE(dialogs.Wizard(), nullptr);
   EXPECT_EQ(host.aborts, 0);
+  EXPECT_FALSE(app.HandOffsHeld());
 
   dialogs.ShowCompleted();
   QTest::qWait(50);

@@ -21,6 +21,7 @@
 
 #include "ui/Application.h"
 #include "ui/qt/QtConvert.h"
+#include "ui/qt/QtX11.h"
 
 namespace ui::qt {
 
@@ -227,6 +228,12 @@ class FormWidget : public Forwarding<QWidget> {
     menuBar_ = bar;
   }
   int MenuBarHeight() const { return menuBar_ != nullptr ? menuBar_->sizeHint().height() : 0; }
+  // Before a hidden window is shown again: once minimised, it would be mapped minimised.
+  void ForgetMinimized() {
+    if (!wasMinimized_ || isVisible()) return;
+    wasMinimized_ = false;
+    ResetIconicStateHint(*this);
+  }
 
  protected:
   void closeEvent(QCloseEvent* e) override {
@@ -243,6 +250,10 @@ class FormWidget : public Forwarding<QWidget> {
     } else {
       QWidget::keyPressEvent(e);
     }
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange && isMinimized()) wasMinimized_ = true;
+    Forwarding::changeEvent(e);
   }
   void moveEvent(QMoveEvent*) override { Sync(); }
   void resizeEvent(QResizeEvent*) override { Sync(); }
@@ -264,6 +275,7 @@ class FormWidget : public Forwarding<QWidget> {
   TForm& form_;
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
+  bool wasMinimized_ = false;
 };
 
 class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
@@ -288,6 +300,7 @@ class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
         if (form_.Visible()) {
           widget_->setWindowModality(form_.Modal() ? Qt::ApplicationModal : Qt::NonModal);
           if (form_.Position() == TPosition::poScreenCenter) Centre();
+          widget_->ForgetMinimized();
           widget_->show();
         } else {
           widget_->hide();

@@ -129,6 +129,10 @@ int QtToolkit::MessageBox(const std::string& text, const std::string& caption, u
   if ((flags & 0x0Fu) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
   if ((flags & 0x0Fu) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
   QMessageBox box(icon, ToQString(caption), ToQString(text), buttons);
+  // Above every window of ours, also one that stays on top (the bar, the upgrade wizard): a
+  // question behind it could be neither seen nor answered. No parent: a window of ours may go
+  // away while the box is open.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   switch (box.exec()) {
     case QMessageBox::Yes:
       return IDYES;

@@ -137,6 +137,9 @@ TnvNuvelleWizardForm::TnvNuvelleWizardForm(ui::TApplication& app, IUpgradeDialog
   // Closing other than by the finish button asks first; Yes closes, then aborts the upgrade.
   OnCloseQuery = [this](auto&, bool& canClose) {
     if (finishing_) return;
+    // Nothing the download reports runs until the user has answered: it waits where it is, and
+    // goes on after No.
+    const auto hold = App().HoldHandOffs();
     canClose = App().MessageBox(LangString(27), App().Title(),
                                 ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
   };

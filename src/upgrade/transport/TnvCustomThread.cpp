@@ -181,8 +181,10 @@ void TnvEventThread::Abandon() {
   abandoned_ = true;
   // A hand-off asked for but not yet run is let through the queue, where it finds the worker
   // abandoned and does nothing; afterwards the worker makes no call into the component layer.
-  // One that is running now is further up this thread's stack and needs no wait.
-  while (handOffPending_) {
+  // One that is running now is further up this thread's stack and needs no wait, and one held
+  // back (the user is answering a question) goes nowhere until the hold ends, when it finds the
+  // worker abandoned.
+  while (handOffPending_ && !app_.HandOffsHeld()) {
     lock.unlock();
     app_.ProcessMessages();
     lock.lock();

@@ -141,6 +141,44 @@ TEST_F(Worker, ExecuteFromOnFinishStartsTheNextWhileTheFinishStepCompletes) {
             (std::vector<std::string>{"finish 1 done", "finish 2 done", "finish 3 done"}));
 }
 
+TEST_F(Worker, WhileHandOffsAreHeldNothingOfTheWorkerRunsAndItGoesOnAfterwards) {
+  std::atomic<int> handedOff{0};
+  auto body = [&](TnvEventThread& th) {
+    if (th.Synchronize([&] { ++handedOff; })) log.Add("handed off");
+  };
+  {
+    TnvCustomThread t(app);
+    Watch(t);
+    t.SetOnExecute(body);
+    {
+      const auto hold = app.HoldHandOffs();
+      EXPECT_TRUE(app.HandOffsHeld());
+      t.Execute();
+      Settle();
+      EXPECT_EQ(handedOff, 0);  // the worker waits where it is
+      EXPECT_EQ(finishes, 0);
+    }
+    ASSERT_TRUE(Pump([&] { return finishes == 1; }));
+    EXPECT_EQ(handedOff, 1);
+  }
+  // Abandoned while held: the wrapper does not wait for the held worker, and once the hold
+  // ends nothing of it arrives.
+  {
+    TnvCustomThread t(app);
+    Watch(t);
+    t.SetOnExecute(body);
+    {
+      const auto hold = app.HoldHandOffs();
+      t.Execute();
+      Settle();
+      t.Terminate(true);
+    }
+    Settle();
+    EXPECT_EQ(handedOff, 1);
+  }
+  EXPECT_EQ(log.Entries(), (std::vector<std::string>{"handed off", "finish@ui"}));
+}
+
 TEST_F(Worker, ExceptionsAreReportedOnTheUiThreadAndNeverCrossIt) {
   struct Row {
     bool handleExceptions;
@@ -201,13 +239,16 @@ TEST_F(Worker, WaitUntilDoneGivesUpAfterTheIdleLimitButNotWhileHandOffsArrive) {
   TnvCustomThread t(app);
   Watch(t);
   t.SetWaitUntilDone(true);
-  t.SetWaitTimeout(100);
+  // A limit far above the hand-offs' spacing: a loaded machine (sanitizers, two cores) must
+  // not turn "busy" into "silent".
+  t.SetWaitTimeout(500);
   int timeouts = 0;
   t.OnWaitTimeout = [&](ui::TComponent&) { ++timeouts; };
 
-  // Busy with hand-offs every 20 ms for 300 ms: the wait goes on to the end.
+  // Busy with hand-offs every 20 ms for 600 ms, longer than the limit would allow if the
+  // hand-offs did not count: the wait goes on to the end.
   t.SetOnExecute([&](TnvEventThread& th) {
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 30; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       th.Synchronize([] {});
     }
@@ -226,7 +267,7 @@ TEST_F(Worker, WaitUntilDoneGivesUpAfterTheIdleLimitButNotWhileHandOffsArrive) {
   });
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(t.Execute());
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_EQ(timeouts, 1);
   EXPECT_FALSE(t.Running());
   gate.Open();
