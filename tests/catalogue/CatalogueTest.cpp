@@ -79,7 +79,9 @@ TEST(Catalogue, KindsAndSlotsOfTheShippedData) {
       };
   for (const auto& menu : fake::BuiltInCatalogue().menus) walk(menu.items);
   EXPECT_EQ(kinds, (std::map<std::string, int>{{"lkNavigate", 774},
-                                               {"lkShellOpen", 305},
+                                               // with "[推荐]Telvix定时关机", which
+                                               // opens its page like its siblings
+                                               {"lkShellOpen", 306},
                                                {"lkShellOpenThenBlank", 2},
                                                {"lkShowWindow", 5},
                                                {"lkShowWindowHideBar", 5},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
@@ -112,6 +113,16 @@ TEST_F(QtBar, AnAddressTheBrowserDoesNotDisplayGoesToItsSchemesHandler) {
   qq.BitBtn1Click();                                      // "聊天"
   qq.WebBrowser1.Navigate("http://www.telvix.example/");  // a page stays with the browser
   EXPECT_EQ(opened, std::vector<std::string>{"tencent://message/?uin=12345"});
+}
+
+TEST_F(QtBar, TheChatButtonsGlyphShowsNoBackgroundSquare) {
+  auto& qq = dynamic_cast<telvix::TForm10&>(*program.Windows().Form10);
+  auto* button = qobject_cast<QAbstractButton*>(ui::qt::WidgetOf(qq.BitBtn1));
+  ASSERT_NE(button, nullptr);
+  const QImage glyph = button->icon().pixmap(16, 16).toImage();
+  ASSERT_FALSE(glyph.isNull());
+  EXPECT_EQ(glyph.pixelColor(0, glyph.height() - 1).alpha(), 0);  // the background colour
+  EXPECT_EQ(glyph.pixelColor(glyph.width() - 1, 0).alpha(), 0);
 }
 
 TEST_F(QtBar, RollingUpResizesTheWindow) {

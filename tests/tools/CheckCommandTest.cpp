@@ -50,7 +50,7 @@ TEST(CatalogueCheck, TheBuiltInCatalogueIsSoundAndShowsItsTables) {
            "kind mms http rtsp mmst (empty) mailto total",
            "navigate, browser 1 434 42 245 15 0 0 736",
            "navigate, browser 2 27 8 1 2 0 0 38",
-           "shell open 0 303 0 0 1 1 305",
+           "shell open 0 304 0 0 1 1 306",
            "shell open, then blank 0 2 0 0 0 0 2",
        }) {
     EXPECT_TRUE(HasRow(rows, row)) << "missing row: " << row << "\n" << run.out;

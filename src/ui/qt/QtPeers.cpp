@@ -1,9 +1,10 @@
 #include "ui/qt/QtPeers.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -407,6 +408,17 @@ class ButtonWidget : public QPushButton {
   }
 };
 
+// A bitmap button's glyph: the colour of its bottom-left pixel is the background, which does
+// not show.
+QPixmap GlyphPicture(const std::string& resource) {
+  QPixmap picture = LoadPicture(resource);
+  if (picture.isNull()) return picture;
+  const QImage image = picture.toImage();
+  picture.setMask(QBitmap::fromImage(
+      image.createMaskFromColor(image.pixel(0, image.height() - 1), Qt::MaskInColor)));
+  return picture;
+}
+
 class ButtonPeer : public TypedPeer<TButton, ButtonWidget> {
  public:
   ButtonPeer(ButtonWidget* widget, TButton& button) : TypedPeer(widget, button) {
@@ -418,7 +430,7 @@ class ButtonPeer : public TypedPeer<TButton, ButtonWidget> {
     if (what == TProp::Caption) {
       view_->setText(ToQString(control_.Caption()));
     } else if (what == TProp::Picture) {
-      view_->setIcon(control_.Glyph().empty() ? QIcon() : QIcon(LoadPicture(control_.Glyph())));
+      view_->setIcon(control_.Glyph().empty() ? QIcon() : QIcon(GlyphPicture(control_.Glyph())));
     } else if (what == TProp::Focus) {
       view_->setFocus();
     } else if (what == TProp::Font) {
@@ -609,14 +621,46 @@ class ProgressBarPeer : public TypedPeer<TProgressBar, QProgressBar> {
   }
 };
 
-class GroupBoxPeer : public TypedPeer<TGroupBox, QGroupBox> {
+// A group box drawn as the system the forms were designed on draws it: an etched frame whose
+// top edge runs through the middle of the caption, so that controls placed just below the
+// caption stay clear of the frame (a style's group box puts its whole caption above the frame).
+class GroupBoxWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  void SetTitle(const QString& title) {
+    title_ = title;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics metrics(font());
+    const int middle = metrics.height() / 2;
+    const QRect frame = rect().adjusted(0, middle, -1, -1);
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(frame.translated(1, 1).adjusted(0, 0, -1, -1));
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(frame.adjusted(0, 0, -1, -1));
+    if (title_.isEmpty()) return;
+    const QRect text(8, 0, metrics.horizontalAdvance(title_), metrics.height());
+    p.fillRect(text, palette().color(QPalette::Window));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title_);
+  }
+
+ private:
+  QString title_;
+};
+
+class GroupBoxPeer : public TypedPeer<TGroupBox, GroupBoxWidget> {
  public:
   using TypedPeer::TypedPeer;
 
  protected:
   bool Apply(TProp what) override {
     if (what != TProp::Caption) return false;
-    view_->setTitle(ToQString(control_.Caption()));
+    view_->SetTitle(ToQString(control_.Caption()));
     return true;
   }
 };
@@ -630,7 +674,7 @@ std::unique_ptr<IPeer> MakeProgressBarPeer(TProgressBar& bar) {
 }
 
 std::unique_ptr<IPeer> MakeGroupBoxPeer(TGroupBox& box) {
-  return std::make_unique<GroupBoxPeer>(new QGroupBox(ParentWidget(box)), box);
+  return std::make_unique<GroupBoxPeer>(new GroupBoxWidget(ParentWidget(box)), box);
 }
 
 std::unique_ptr<IPeer> MakeBevelPeer(TBevel& bevel) {
