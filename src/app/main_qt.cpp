@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +82,12 @@ int main(int argc, char* argv[]) {
   if (!verbose) qInstallMessageHandler(QuietMessages);
   PrepareWebViews(verbose);
   QApplication qapp(argc, argv);
+  // Qt's own texts (the Yes and No of a question) in the user's language, where Qt has them.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts);
+  }
   QApplication::setDesktopFileName(QStringLiteral("telvix"));
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {

@@ -54,6 +54,13 @@ position() {
 start_window_manager() {
   local config
   config=$(mktemp -d)
+  # Fonts with Chinese characters for titles and taskbar entries.
+  local font="WenQuanYi Zen Hei"
+  cat >"$config/preferences" <<PREFS
+TitleFontNameXft="$font:size=12"
+NormalTaskBarFontNameXft="$font:size=12"
+ActiveTaskBarFontNameXft="$font:size=12:bold"
+PREFS
   ICEWM_PRIVCFG=$config icewm >/dev/null 2>&1 &
   wm=$!
   for _ in $(seq 50); do
