@@ -174,6 +174,12 @@ void TnvNuvelle::Done(TnvStream* data) {
   }
   if (currentFileTime_ != 0)
     SetFileTimes(currentLocalFile_, -1, currentFileTime_, currentFileTime_);
+  // A signed build checks each file as soon as it is complete: one that is not the file the
+  // publisher signed ends the upgrade before anything else is fetched.
+  if (Signed() && !DownloadMatchesSignature()) {
+    RefuseUpgrade(FormatLangString(kBadDownloadMessage, ExtractURLFileName(URL())));
+    return;
+  }
   if (OnFileDone) OnFileDone(*this, currentLocalFile_);
   DownloadNextFile(false);
 }
@@ -254,6 +260,7 @@ void TnvNuvelle::DownloadNextFile(bool first) {
     SetOutputFileName(currentLocalFile_);
     currentFileTime_ = 0;
     fileFailed_ = false;
+    downloaded_.push_back(currentLocalFile_);
     if (ExtractURLFileName(url).empty()) {
       LostFile(0);  // an address that names no file cannot be stored
       return;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "os/Crypto.h"
 #include "os/posix/CurlHttpTransport.h"
@@ -30,7 +31,11 @@ class FakeUpgradeSystem : public os::IUpgradeSystem {
     written.push_back(path);
     return !image.empty();
   }
-  void DeleteFile(const std::string& path) override { deleted.push_back(path); }
+  void DeleteFile(const std::string& path) override {
+    deleted.push_back(path);
+    std::error_code error;
+    fs::remove(path, error);
+  }
   bool CanCreateFile(const std::string& path) override {
     std::ofstream probe(path, std::ios::app);
     const bool ok = probe.good();
@@ -378,8 +383,11 @@ TEST_F(SignedUpgrade, AnythingNotAsSignedEndsTheUpgradeAndInstallsNothing) {
     const char* what;
     std::function<std::string(SignedUpgrade&)> info;
     std::string served;
+    std::string message;  // how the box begins
   };
   const std::string other = os::GenerateEcdsaP256Key()->privateKeyPem;
+  const std::string notSigned = "The upgrade information is not signed";
+  const std::string notAsSigned = "The downloaded file telvix2008.exe does not match";
   const Case cases[] = {
       {"one byte changed",
        [](SignedUpgrade& t) {
@@ -388,38 +396,49 @@ TEST_F(SignedUpgrade, AnythingNotAsSignedEndsTheUpgradeAndInstallsNothing) {
          text[text.find("06/30")] = '7';
          return text;
        },
-       "new build"},
+       "new build", notSigned},
       {"the file swapped after signing", [](SignedUpgrade& t) { return t.SignedInfo("new build"); },
-       "evil build"},
+       "evil build", notAsSigned},
       {"a wrong size", [](SignedUpgrade& t) { return t.SignedInfo("new build"); },
-       "new build and more"},
+       "new build and more", notAsSigned},
       {"no signature",
        [](SignedUpgrade& t) {
          std::string text = t.SignedInfo("new build");
          return text.substr(0, text.find("#signature="));
        },
-       "new build"},
+       "new build", notSigned},
       {"a foreign signature",
        [&other](SignedUpgrade& t) { return t.SignedInfo("new build", "06/30/2010", &other); },
-       "new build"},
+       "new build", notSigned},
       {"a downgrade", [](SignedUpgrade& t) { return t.SignedInfo("new build", "12/25/2009"); },
-       "new build"},
+       "new build", "The offered version is older"},
   };
+  // One pair of routes for every case: a route registered again would never be reached.
+  std::mutex mutex;
+  std::string info, served;
+  server.server.Get("/telvix2005.inf", [&](const httplib::Request&, httplib::Response& res) {
+    const std::lock_guard lock(mutex);
+    res.set_content(info, "text/plain");
+  });
+  server.server.Get("/f/telvix2008.exe", [&](const httplib::Request&, httplib::Response& res) {
+    const std::lock_guard lock(mutex);
+    res.set_content(served, "application/octet-stream");
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    server.Stop();
-    server.server.Get("/telvix2005.inf", [&](const httplib::Request&, httplib::Response& res) {
-      res.set_content(c.info(*this), "text/plain");
-    });
-    Serve("/f/telvix2008.exe", c.served);
-    server.Start();
-    upgrade->InfoFileURL = server.Url("/telvix2005.inf");
+    {
+      const std::lock_guard lock(mutex);
+      info = c.info(*this);
+      served = c.served;
+    }
     events.clear();
     toolkit.messageBoxes.clear();
     Check();
     ASSERT_FALSE(events.empty());
     ExpectNothingInstalled();
-    EXPECT_EQ(toolkit.messageBoxes.size(), 1u);
+    ASSERT_EQ(toolkit.messageBoxes.size(), 1u);
+    EXPECT_TRUE(toolkit.messageBoxes[0].text.starts_with(c.message))
+        << toolkit.messageBoxes[0].text;
   }
 }
 
