@@ -140,8 +140,10 @@ void TnvNuvelle::SetCheckingInfo(bool on) {
 
 void TnvNuvelle::CheckForUpgrade() {
   if (Busy()) return;
+  // Nothing of an earlier check carries over: how its files ended belongs to that check.
   aborted_ = false;
   autoCheckMode_ = false;
+  fileFailed_ = false;
   SetCheckingInfo(true);
   SetURL(InfoFileURL);
   SetOutputFileName("");

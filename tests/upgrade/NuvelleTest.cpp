@@ -219,6 +219,30 @@ TEST_F(Upgrade, ALostFileIsSkippedOrEndsTheUpgradeAsTheUserAnswers) {
                                               "LostFile 404", "Aborted"}));
 }
 
+TEST_F(Upgrade, ACheckAfterADeclinedLostFileStillReportsALostConnection) {
+  Serve("/telvix2005.inf", InfoWithFiles(1));  // file1 is missing
+  server.server.Get("/broken.inf", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(1000, "text/plain",
+                             [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                               sink.write("#date=06/30/2010\r\n", 18);
+                               return false;  // the connection is dropped
+                             });
+  });
+  Agree(toolkit);
+  toolkit.messageBoxAnswer = ui::IDNO;  // stop at the lost file
+  Check();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "Aborted");
+
+  events.clear();
+  toolkit.messageBoxes.clear();
+  upgrade->InfoFileURL = server.Url("/broken.inf");
+  Check();
+  EXPECT_EQ(events, std::vector<std::string>{"ConnLost"});
+  ASSERT_EQ(toolkit.messageBoxes.size(), 1u);
+  EXPECT_TRUE(toolkit.messageBoxes[0].text.starts_with("Connection with remote server lost."));
+}
+
 TEST_F(Upgrade, AFileThatCannotBeStoredEndsLikeALostFile) {
   const std::string longName(300, 'x');
   Serve("/telvix2005.inf", "#date=06/30/2010\r\n#url1=" + server.Url("/f/" + longName));
