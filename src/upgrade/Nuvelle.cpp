@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "os/Files.h"
 #include "os/Resources.h"
 #include "telvix/Endpoints.h"
 #include "ui/Application.h"
@@ -174,6 +175,11 @@ void TnvNuvelle::Done(TnvStream* data) {
     ProcessInfoFile(data != nullptr ? data->ReadAll() : std::string());
     return;
   }
+  // A body sent without a length arrives in memory; it is stored like any other.
+  if (data != nullptr && !StoreBody(*data)) {
+    LostFile(StatusCode());
+    return;
+  }
   if (currentFileTime_ != 0)
     SetFileTimes(currentLocalFile_, -1, currentFileTime_, currentFileTime_);
   // A signed build checks each file as soon as it is complete: one that is not the file the
@@ -182,8 +188,22 @@ void TnvNuvelle::Done(TnvStream* data) {
     RefuseUpgrade(FormatLangString(kBadDownloadMessage, ExtractURLFileName(URL())));
     return;
   }
+  storedAny_ = true;
   if (OnFileDone) OnFileDone(*this, currentLocalFile_);
   DownloadNextFile(false);
+}
+
+bool TnvNuvelle::StoreBody(TnvStream& data) {
+  std::unique_ptr<TnvFileStream> file = TnvFileStream::Create(currentLocalFile_);
+  if (!file) return false;
+  if (HideOutputFile()) os::MarkHiddenTemporary(currentLocalFile_);
+  const std::string body = data.ReadAll();
+  if (!file->Write(body.data(), body.size()) || !file->Flush()) {
+    file.reset();
+    services_.system.DeleteFile(currentLocalFile_);
+    return false;
+  }
+  return true;
 }
 
 void TnvNuvelle::ProcessInfoFile(const std::string& body) {
@@ -246,6 +266,7 @@ void TnvNuvelle::DownloadNextFile(bool first) {
   if (first) {
     SetCheckingInfo(false);
     currentFileIndex_ = 0;
+    storedAny_ = false;
     if (Wizard.Enabled) dialogs_.ShowWizard();
   } else {
     ++currentFileIndex_;
@@ -268,6 +289,12 @@ void TnvNuvelle::DownloadNextFile(bool first) {
       return;
     }
     Read();
+    return;
+  }
+  if (!storedAny_) {
+    // Every file was lost or passed over: there is nothing to install, and the completed page
+    // and a restart would claim an upgrade that did not happen.
+    AbortUpgrade();
     return;
   }
   if (dialogs_.Wizard() != nullptr) {

@@ -173,6 +173,9 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   void SetCheckingInfo(bool on);
   void ProcessInfoFile(const std::string& body);
   void DownloadNextFile(bool first);
+  // Writes a body that arrived in memory to the current local file; false, leaving no file,
+  // when it cannot be stored.
+  bool StoreBody(TnvStream& data);
   void LaunchReplacementHelper(const std::string& argument);
   void StopTransfer();
   void LostFile(int errorCode);
@@ -206,6 +209,7 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   bool autoCheckStarted_ = false;
   bool autoCheckMode_ = false;
   bool fileFailed_ = false;  // this file already ended as a lost file
+  bool storedAny_ = false;   // this upgrade stored at least one file
   TnvUpgradeMethod resolvedMethod_ = TnvUpgradeMethod::umSelfUpgrade;
   std::vector<std::string> fileList_;
   std::vector<std::pair<std::string, TFileDigest>> signedFiles_;  // by address

@@ -243,6 +243,39 @@ TEST_F(Upgrade, ACheckAfterADeclinedLostFileStillReportsALostConnection) {
   EXPECT_TRUE(toolkit.messageBoxes[0].text.starts_with("Connection with remote server lost."));
 }
 
+TEST_F(Upgrade, AFileSentWithoutALengthIsStoredLikeAnyOther) {
+  Serve("/telvix2005.inf", InfoWithFiles(1));
+  server.server.Get("/f/file1.bin", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream",
+                                     [](std::size_t offset, httplib::DataSink& sink) {
+                                       if (offset == 0) sink.write("streamed build", 14);
+                                       if (offset != 0) sink.done();
+                                       return true;
+                                     });
+  });
+  Agree(toolkit);
+  Check();
+  std::ifstream stored(folder + "file1.bin.uTMP", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "streamed build");
+  EXPECT_EQ(events.back(), "EndUpgrade");
+  EXPECT_EQ(system.started.size(), 1u);
+}
+
+TEST_F(Upgrade, AnUpgradeThatStoredNothingNeitherCompletesNorRestarts) {
+  Serve("/telvix2005.inf", InfoWithFiles(2));
+  Serve("/f/file2.bin", "broken", 500);  // file1 is missing
+  Agree(toolkit);
+  toolkit.messageBoxAnswer = ui::IDYES;  // skip each
+  Check();
+  EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart file1.bin",
+                                              "LostFile 404", "FileStart file2.bin",
+                                              "LostFile 500", "Aborted"}));
+  EXPECT_EQ(toolkit.messageBoxes.size(), 2u);
+  EXPECT_TRUE(system.written.empty());
+  EXPECT_TRUE(system.started.empty());
+  EXPECT_FALSE(app.Terminated());
+}
+
 TEST_F(Upgrade, AFileThatCannotBeStoredEndsLikeALostFile) {
   const std::string longName(300, 'x');
   Serve("/telvix2005.inf", "#date=06/30/2010\r\n#url1=" + server.Url("/f/" + longName));
