@@ -176,9 +176,16 @@ void TnvNuvelle::Done(TnvStream* data) {
     return;
   }
   // A body sent without a length arrives in memory; it is stored like any other.
-  if (data != nullptr && !StoreBody(*data)) {
-    LostFile(StatusCode());
-    return;
+  if (data != nullptr) {
+    const TStored stored = StoreBody(*data);
+    if (stored == TStored::CannotCreate) {
+      LostFile(StatusCode());
+      return;
+    }
+    if (stored == TStored::DiskFull) {
+      DiskFull();
+      return;
+    }
   }
   if (currentFileTime_ != 0)
     SetFileTimes(currentLocalFile_, -1, currentFileTime_, currentFileTime_);
@@ -193,17 +200,29 @@ void TnvNuvelle::Done(TnvStream* data) {
   DownloadNextFile(false);
 }
 
-bool TnvNuvelle::StoreBody(TnvStream& data) {
+TnvNuvelle::TStored TnvNuvelle::StoreBody(TnvStream& data) {
   std::unique_ptr<TnvFileStream> file = TnvFileStream::Create(currentLocalFile_);
-  if (!file) return false;
+  if (!file) return TStored::CannotCreate;
   if (HideOutputFile()) os::MarkHiddenTemporary(currentLocalFile_);
   const std::string body = data.ReadAll();
   if (!file->Write(body.data(), body.size()) || !file->Flush()) {
     file.reset();
     services_.system.DeleteFile(currentLocalFile_);
-    return false;
+    return TStored::DiskFull;
   }
-  return true;
+  return TStored::Ok;
+}
+
+void TnvNuvelle::DiskFull() {
+  // The transfer is not aborted, so it deletes the part it wrote once this returns; files
+  // stored before stay, as after any other failure.
+  fileFailed_ = true;
+  aborted_ = true;
+  dialogs_.CloseQuestionAndWizard();
+  if (Shows(mConnLost)) {
+    dialogs_.ShowUpgradeError(FormatLangString(kDiskFullMessage, ExtractURLFileName(URL())));
+  }
+  if (OnAborted) OnAborted(*this);
 }
 
 void TnvNuvelle::ProcessInfoFile(const std::string& body) {
@@ -410,6 +429,10 @@ void TnvNuvelle::HTTPError(int code) {
 
 void TnvNuvelle::ConnectionLost() {
   if (fileFailed_) return;
+  if (!checkingInfo_ && StoreFailed()) {
+    DiskFull();  // the body arrived but did not fit on the disk: no lost connection
+    return;
+  }
   if (OnConnLost) OnConnLost(*this);
   if (Shows(mConnLost)) dialogs_.ShowUpgradeError(LangString(30));
   StopTransfer();

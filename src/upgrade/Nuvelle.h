@@ -97,6 +97,7 @@ struct TNuvelleServices {
 inline constexpr int kNotSignedMessage = 31;
 inline constexpr int kBadDownloadMessage = 32;
 inline constexpr int kDowngradeMessage = 33;
+inline constexpr int kDiskFullMessage = 34;
 
 class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
  public:
@@ -173,9 +174,12 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   void SetCheckingInfo(bool on);
   void ProcessInfoFile(const std::string& body);
   void DownloadNextFile(bool first);
-  // Writes a body that arrived in memory to the current local file; false, leaving no file,
-  // when it cannot be stored.
-  bool StoreBody(TnvStream& data);
+  enum class TStored { Ok, CannotCreate, DiskFull };
+  // Writes a body that arrived in memory to the current local file; leaves no file when it
+  // cannot be stored.
+  TStored StoreBody(TnvStream& data);
+  // Ends the upgrade because the current file did not fit on the disk.
+  void DiskFull();
   void LaunchReplacementHelper(const std::string& argument);
   void StopTransfer();
   void LostFile(int errorCode);

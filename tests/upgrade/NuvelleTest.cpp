@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -274,6 +276,65 @@ TEST_F(Upgrade, AnUpgradeThatStoredNothingNeitherCompletesNorRestarts) {
   EXPECT_TRUE(system.written.empty());
   EXPECT_TRUE(system.started.empty());
   EXPECT_FALSE(app.Terminated());
+}
+
+// Files written by this process may grow to `bytes` only, as on a nearly full disk: a write
+// beyond fails instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*savedSignal_)(int) = SIG_DFL;
+};
+
+TEST_F(Upgrade, AFullDiskEndsTheUpgradeAsSuchAndLeavesNoPartialFile) {
+  const std::string build(200 * 1024, 'b');
+  Serve("/telvix2005.inf", InfoWithFiles(2));
+  Serve("/f/file1.bin", build);  // with a length: written as it arrives
+  server.server.Get("/f/file2.bin", [&build](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream",  // no length: kept in memory
+                                     [&build](std::size_t offset, httplib::DataSink& sink) {
+                                       if (offset == 0) sink.write(build.data(), build.size());
+                                       if (offset != 0) sink.done();
+                                       return true;
+                                     });
+  });
+  Agree(toolkit);
+  for (const char* name : {"file1.bin", "file2.bin"}) {
+    SCOPED_TRACE(name);
+    upgrade->OnFileStart = [&](auto&, const std::string& url, std::int64_t, telvix::TDateTime,
+                               bool& go) {
+      go = url.ends_with(name);  // the other file is passed over
+      if (go) events.push_back("FileStart");
+    };
+    events.clear();
+    toolkit.messageBoxes.clear();
+    {
+      const FileSizeLimit nearlyFull(16 * 1024);
+      Check();
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart",
+                                                "Aborted"}));
+    ASSERT_EQ(toolkit.messageBoxes.size(), 1u);
+    EXPECT_EQ(toolkit.messageBoxes[0].text,
+              "There is not enough disk space to store the file " + std::string(name) +
+                  ".\r\rNothing was installed.");
+    EXPECT_FALSE(fs::exists(folder + name + ".uTMP"));
+    EXPECT_TRUE(system.started.empty());
+  }
 }
 
 TEST_F(Upgrade, AFileThatCannotBeStoredEndsLikeALostFile) {
