@@ -229,9 +229,18 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
   std::string_view part = body;
   signedFiles_.clear();
   downloaded_.clear();
+  // Far more than any information file of ours holds: not one.
+  if (body.size() > kMaxInfoFileSize) {
+    NoInfoFile();
+    return;
+  }
   if (Signed()) {
     // Only what the publisher signed counts: every key is read from the signed part.
     const TSignedInfo info = VerifySignedInfo(body, services_.verifySignature);
+    if (info.status == TSignedInfoStatus::TooManyFiles) {
+      NoInfoFile();
+      return;
+    }
     if (info.status != TSignedInfoStatus::Ok) {
       RefuseUpgrade(LangString(kNotSignedMessage));
       return;
@@ -248,7 +257,13 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
   // The file is in the publisher's 8-bit code page unless it is UTF-8.
   const std::string text =
       IsValidUtf8(part) ? std::string(part) : services_.system.DecodeCodePage(part);
-  fileList_ = ReadFileList(text);
+  const TInfoKeys keys(text);
+  std::optional<std::vector<std::string>> files = ReadBoundedFileList(keys);
+  if (!files) {
+    NoInfoFile();
+    return;
+  }
+  fileList_ = std::move(*files);
   if (!IsNewerVersion(text, VersionControl, VersionDate, VersionNumber, Today()) ||
       fileList_.empty()) {
     if (OnNoUpdateAvailable) OnNoUpdateAvailable(*this);
@@ -256,7 +271,7 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
     return;
   }
   bool canUpgrade = true;
-  const std::string message = ReadInfoKey(text, "message", true);
+  const std::string message(keys.Value("message", true));
   resolvedMethod_ = ReadUpgradeMethod(text);
   if (OnBeginUpgrade) OnBeginUpgrade(*this, message, resolvedMethod_, fileList_, canUpgrade);
   if (Signed()) {
@@ -423,6 +438,10 @@ void TnvNuvelle::HTTPError(int code) {
     LostFile(code);
     return;
   }
+  NoInfoFile();
+}
+
+void TnvNuvelle::NoInfoFile() {
   if (OnNoInfoFile) OnNoInfoFile(*this);
   if (Shows(mNoInfoFile)) dialogs_.ShowUpgradeError(LangString(25));
 }

@@ -183,6 +183,8 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   void LaunchReplacementHelper(const std::string& argument);
   void StopTransfer();
   void LostFile(int errorCode);
+  // The check found no information file, or none a sane publisher would write.
+  void NoInfoFile();
   TDateTime Today() const;
   bool Shows(TnvNuvelleShowMessages flag) const { return (ShowMessages & flag) != 0; }
   bool Signed() const { return static_cast<bool>(services_.verifySignature); }

@@ -174,6 +174,30 @@ TEST_F(Upgrade, NothingNewerNoFileOrNoServerRaiseTheirEventsAndByDefaultShowNoth
   EXPECT_EQ(toolkit.messageBoxes[0].caption, "Application update wizard");
 }
 
+TEST_F(Upgrade, AnInformationFileBeyondWhatOneHoldsIsTakenForNone) {
+  std::string manyFiles = "#date=06/30/2010\r\n";
+  for (int i = 1; i <= 20000; ++i) {
+    manyFiles += "#url" + std::to_string(i) + "=" + server.Url("/f/" + std::to_string(i)) + "\r\n";
+  }
+  const std::string tooLarge = "#date=06/30/2010\r\n#url1=" + server.Url("/f/file1.bin") +
+                               "\r\n" + std::string(1024 * 1024, ' ');
+  Serve("/many.inf", manyFiles);
+  Serve("/large.inf", tooLarge);
+  upgrade->ShowMessages = telvix::mNoInfoFile;
+  Agree(toolkit);
+  for (const char* path : {"/many.inf", "/large.inf"}) {
+    SCOPED_TRACE(path);
+    events.clear();
+    toolkit.messageBoxes.clear();
+    upgrade->InfoFileURL = server.Url(path);
+    Check();
+    EXPECT_EQ(events, std::vector<std::string>{"NoInfoFile"});
+    EXPECT_EQ(toolkit.messageBoxes.size(), 1u);
+    EXPECT_TRUE(!toolkit.messageBoxes.empty() &&
+                toolkit.messageBoxes[0].text.starts_with("File which contains upgrade"));
+  }
+}
+
 TEST_F(Upgrade, DecliningTheQuestionRaisesLaterUpgrade) {
   Serve("/telvix2005.inf", InfoWithFiles(1));
   Check();  // no modal handler: the question ends with Later
