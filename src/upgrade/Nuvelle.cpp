@@ -484,7 +484,7 @@ std::unique_ptr<TnvNuvelle> MakeBarUpgrade(ui::TApplication& app, TNuvelleServic
                                            const std::string& infoFileURL) {
   auto n = std::make_unique<TnvNuvelle>(app, std::move(services), "nvNuvelle1");
   n->InfoFileURL = infoFileURL;
-  n->VersionDate = "12/26/2009";
+  n->VersionDate = endpoints::kVersionDate;
   n->VersionDateAutoSet = true;
   n->InfoFile.Files = {endpoints::kNewBuildUrl};
   n->InfoFile.UpgradeMsg = "最新版本V5.0推出，更新了全部无效的电视节目";

@@ -238,7 +238,8 @@ bool IsValidUtf8(std::string_view text);
 namespace telvix {
 
 // The bar's upgrade component, with its design values: the information file at `infoFileURL`,
-// the running build dated 12/26/2009, the one-file list and the upgrade message.
+// the running build dated as configured (TELVIX_VERSION_DATE), the one-file list and the upgrade
+// message.
 std::unique_ptr<TnvNuvelle> MakeBarUpgrade(ui::TApplication& app, TNuvelleServices services,
                                            const std::string& infoFileURL);
 

@@ -12,6 +12,7 @@
 #include "os/posix/CurlHttpTransport.h"
 #include "os/posix/OpenSslCrypto.h"
 #include "support/FakeToolkit.h"
+#include "telvix/Endpoints.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
 #include "ui/Application.h"
@@ -455,6 +456,14 @@ TEST_F(Upgrade, SettingsAndTheFirstStartAfterAnUpgrade) {
   again.OnAfterRestart = [&](auto&) { ++restarts; };
   again.Loaded();
   EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(Upgrade, TheBarsComponentIsDatedAsTheBuildWasConfigured) {
+  const auto bar = telvix::MakeBarUpgrade(
+      app, {owner, std::make_shared<os::posix::CurlHttpTransport>(), system, 0x0409, ""},
+      server.Url("/telvix2005.inf"));
+  EXPECT_EQ(bar->VersionDate, telvix::endpoints::kVersionDate);
+  EXPECT_NE(telvix::ParseVersionDate(bar->VersionDate, -1.0), -1.0) << bar->VersionDate;
 }
 
 TEST_F(Upgrade, AnInformationFileInTheSystemCodePageIsDecoded) {
