@@ -82,8 +82,7 @@ TInfoKeys::TInfoKeys(std::string_view text) : text_(text) {
   bool controlValid = false;
   bool braceValid = false;
   std::string name;
-  for (std::size_t at = text.find('#'); at != std::string_view::npos;
-       at = text.find('#', at + 1)) {
+  for (std::size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
     const std::string_view window = text.substr(at + 1, kMaxName + 1);
     const std::size_t equals = window.find('=');
     if (equals == std::string_view::npos) continue;
@@ -101,8 +100,7 @@ TInfoKeys::TInfoKeys(std::string_view text) : text_(text) {
       }
       first.plain = {begin, control};
     }
-    if (first.braced.begin == std::string_view::npos && begin < text.size() &&
-        text[begin] == '{') {
+    if (first.braced.begin == std::string_view::npos && begin < text.size() && text[begin] == '{') {
       if (!braceValid || brace < begin + 1) {
         brace = text.find('}', begin + 1);
         if (brace == std::string_view::npos) brace = text.size();

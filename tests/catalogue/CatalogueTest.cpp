@@ -174,8 +174,8 @@ TEST(Catalogue, DataNestedFarTooDeepIsOneShortProblem) {
   std::string json = R"({"menus":[{"name":"PopupMenu2","items":[)";
   constexpr int kLevels = 10000;
   for (int level = 1; level <= kLevels; ++level) {
-    json += R"({"name":"G)" + std::to_string(level) + R"(","caption":")" + caption +
-            R"(","items":[)";
+    json +=
+        R"({"name":"G)" + std::to_string(level) + R"(","caption":")" + caption + R"(","items":[)";
   }
   json += R"({"name":"Leaf","caption":"x","action":{"kind":"lkShellOpen","target":"http://a/"}})";
   for (int level = 1; level <= kLevels; ++level) json += "]}";

@@ -55,13 +55,13 @@ TEST(InfoFile, TheFileListCountsOnFromTheSingleKeys) {
 
 TEST(InfoFile, TheOnePassIndexFindsWhatEachLookupFinds) {
   const std::string longName(40, 'n');  // beyond what is indexed: looked up in the text
-  const std::vector<std::string> names = {"date",   "url", "url1", "url2", "message",
+  const std::vector<std::string> names = {"date",   "url", "url1", "url2",  "message",
                                           "method", "a",   "",     longName};
   for (const std::string& text : {
            std::string("#DATE=12/27/2009\r\n#date=01/01/2000\n"),
            std::string("#message= plain\n#message={braced}#MESSAGE={second}"),
-           std::string("##url1=x#url2=y\tz"),              // keys inside keys, one line
-           std::string("#a#url1=inner\n#url1=outer\n"),   // the first "#url1=" is inside "#a…"
+           std::string("##url1=x#url2=y\tz"),            // keys inside keys, one line
+           std::string("#a#url1=inner\n#url1=outer\n"),  // the first "#url1=" is inside "#a…"
            std::string("#message={say #date=01/01/2030}\n#date=12/26/2009"),
            std::string("#url1={not braced\n#=empty name\n#url2="),
            std::string("#message={unterminated #url1=x\n"),

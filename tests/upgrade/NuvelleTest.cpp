@@ -12,9 +12,9 @@
 #include "os/posix/CurlHttpTransport.h"
 #include "os/posix/OpenSslCrypto.h"
 #include "support/FakeToolkit.h"
-#include "telvix/Endpoints.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
+#include "telvix/Endpoints.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "upgrade/Nuvelle.h"
@@ -180,8 +180,8 @@ TEST_F(Upgrade, AnInformationFileBeyondWhatOneHoldsIsTakenForNone) {
   for (int i = 1; i <= 20000; ++i) {
     manyFiles += "#url" + std::to_string(i) + "=" + server.Url("/f/" + std::to_string(i)) + "\r\n";
   }
-  const std::string tooLarge = "#date=06/30/2010\r\n#url1=" + server.Url("/f/file1.bin") +
-                               "\r\n" + std::string(1024 * 1024, ' ');
+  const std::string tooLarge = "#date=06/30/2010\r\n#url1=" + server.Url("/f/file1.bin") + "\r\n" +
+                               std::string(1024 * 1024, ' ');
   Serve("/many.inf", manyFiles);
   Serve("/large.inf", tooLarge);
   upgrade->ShowMessages = telvix::mNoInfoFile;
@@ -295,8 +295,8 @@ TEST_F(Upgrade, AnUpgradeThatStoredNothingNeitherCompletesNorRestarts) {
   toolkit.messageBoxAnswer = ui::IDYES;  // skip each
   Check();
   EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart file1.bin",
-                                              "LostFile 404", "FileStart file2.bin",
-                                              "LostFile 500", "Aborted"}));
+                                              "LostFile 404", "FileStart file2.bin", "LostFile 500",
+                                              "Aborted"}));
   EXPECT_EQ(toolkit.messageBoxes.size(), 2u);
   EXPECT_TRUE(system.written.empty());
   EXPECT_TRUE(system.started.empty());
@@ -351,12 +351,11 @@ TEST_F(Upgrade, AFullDiskEndsTheUpgradeAsSuchAndLeavesNoPartialFile) {
       const FileSizeLimit nearlyFull(16 * 1024);
       Check();
     }
-    EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart",
-                                                "Aborted"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart", "Aborted"}));
     ASSERT_EQ(toolkit.messageBoxes.size(), 1u);
-    EXPECT_EQ(toolkit.messageBoxes[0].text,
-              "There is not enough disk space to store the file " + std::string(name) +
-                  ".\r\rNothing was installed.");
+    EXPECT_EQ(toolkit.messageBoxes[0].text, "There is not enough disk space to store the file " +
+                                                std::string(name) + ".\r\rNothing was installed.");
     EXPECT_FALSE(fs::exists(folder + name + ".uTMP"));
     EXPECT_TRUE(system.started.empty());
   }
