@@ -26,7 +26,7 @@ void BM_LoadAndBuildAllMenus(benchmark::State& state) {
     fake::FakeHandoff handoff;
     fake::FakeAutoStart autoStart;
     telvix::TCatalogue catalogue = telvix::LoadBuiltInCatalogue();
-    telvix::TProgram program(app, {catalogue, shell, handoff, autoStart, [] {}});
+    telvix::TProgram program(app, {catalogue, shell, handoff, autoStart, [](bool) {}});
     benchmark::DoNotOptimize(program.Bar().PopupMenu2.Items().Items().size());
   }
 }

@@ -27,7 +27,7 @@ struct Fixture {
   fake::FakeHandoff handoff;
   fake::FakeAutoStart autoStart;
   telvix::TCatalogue catalogue = telvix::LoadBuiltInCatalogue();
-  telvix::TProgram program{app, {catalogue, shell, handoff, autoStart, [] {}}};
+  telvix::TProgram program{app, {catalogue, shell, handoff, autoStart, [](bool) {}}};
 };
 
 // Created and destroyed by main while the QApplication exists.

@@ -8,9 +8,11 @@
 
 #include "bar/TForm1.h"
 #include "bar/TForm3.h"
+#include "catalogue/HandOffNotice.h"
 #include "catalogue/WindowSet.h"
 #include "os/Shell.h"
 #include "ui/Application.h"
+#include "windows/NoticeForm.h"
 #include "windows/PortalForms.h"
 
 namespace telvix {
@@ -22,7 +24,9 @@ struct TProgramServices {
   os::IShell& shell;
   os::IStreamHandoff& handoff;
   os::IAutoStart& autoStart;
-  std::function<void()> checkForUpgrade;
+  // Starts an upgrade check; `byUser` when the user asked for it from the menu, false for the
+  // check at start-up.
+  std::function<void(bool byUser)> checkForUpgrade;
   // Creates the bar's upgrade component once the bar exists, before its creation handler runs.
   std::function<std::unique_ptr<ui::TComponent>(TForm1& bar)> makeUpgrade = nullptr;
 };
@@ -40,10 +44,18 @@ class TProgram {
   const TWindowSet& Windows() const { return windows_; }
   TForm1& Bar() const { return *form1_; }
   TForm3& About() const { return *form3_; }
+  // The notice that tells the user when no program takes an address they chose.
+  TNoticeForm& Notice() const { return *notice_; }
 
  private:
+  void Tell(const std::string& text);
+
   ui::TApplication& app_;
   TWindowSet windows_;
+  // What the windows use of the desktop: the platform's, telling the user when no program is
+  // registered for an address.
+  TNoticingShell shell_;
+  TNoticingHandoff handoff_;
   std::unique_ptr<TForm1> form1_;
   std::unique_ptr<TForm3> form3_;
   std::unique_ptr<TForm4> form4_;
@@ -53,6 +65,7 @@ class TProgram {
   std::unique_ptr<TForm8> form8_;
   std::unique_ptr<TForm9> form9_;
   std::unique_ptr<TForm10> form10_;
+  std::unique_ptr<TNoticeForm> notice_;
 };
 
 }  // namespace telvix

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "ui/Application.h"
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtToolkit.h"
+#include "upgrade/BarCheck.h"
 #include "upgrade/Nuvelle.h"
 #include "upgrade/lang/LanguageTables.h"
 
@@ -43,13 +45,26 @@ std::optional<telvix::TSha256> HashFile(const std::string& path) {
   return hasher.Finish();
 }
 
+// Whether the console shows what Qt, Qt WebEngine and the pages' scripts report
+// (TELVIX_VERBOSE=1); a normal start prints nothing.
+bool Verbose() { return qEnvironmentVariableIntValue("TELVIX_VERBOSE") != 0; }
+
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  // Only what ends the program is worth a line on a user's console.
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  }
+}
+
 // Settings Qt WebEngine reads when the web-view module loads, made before Qt starts.
-void PrepareWebViews() {
+void PrepareWebViews(bool verbose) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // One renderer process for the six pages and software drawing keep the memory down; a user's
-  // own flags win.
+  // own flags win. Chromium's own log stays off the console unless asked for.
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--renderer-process-limit=1 --disable-gpu");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            verbose ? "--renderer-process-limit=1 --disable-gpu"
+                    : "--renderer-process-limit=1 --disable-gpu --log-level=3");
   }
   // Chromium refuses its sandbox to root.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -60,7 +75,9 @@ void PrepareWebViews() {
 int main(int argc, char* argv[]) {
   os::posix::HoldProgramLock();
   os::RegisterResources(os::kProgramResources);
-  PrepareWebViews();
+  const bool verbose = Verbose();
+  if (!verbose) qInstallMessageHandler(QuietMessages);
+  PrepareWebViews(verbose);
   QApplication qapp(argc, argv);
   QApplication::setDesktopFileName(QStringLiteral("telvix"));
   QIcon icon;
@@ -80,6 +97,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   os::posix::GioShell shell;
+  toolkit.SetOpenExternal([&shell](const std::string& address) { shell.Open(address); });
   os::posix::GioStreamHandoff handoff;
   os::posix::XdgAutoStart autoStart;
   os::posix::PosixUpgradeSystem upgradeSystem;
@@ -108,8 +126,10 @@ int main(int argc, char* argv[]) {
     return n;
   };
   telvix::TProgram program(app, {catalogue, shell, handoff, autoStart,
-                                 [&] {
-                                   if (upgrade != nullptr) upgrade->CheckForUpgrade();
+                                 [&](bool byUser) {
+                                   if (upgrade != nullptr) {
+                                     telvix::CheckForUpgradeAsAsked(*upgrade, byUser);
+                                   }
                                  },
                                  makeUpgrade});
   return program.Run();

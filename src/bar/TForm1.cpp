@@ -1,5 +1,6 @@
 #include "bar/TForm1.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -30,7 +31,7 @@ TForm1::TForm1(ui::TApplication& app, TBarServices services)
       launcher_({app, services_.windows, services_.shell, services_.autoStart, WebBrowser1,
                  WebBrowser2, [this](const std::string& name) { return MenuByName(name); },
                  [this] {
-                   if (services_.checkForUpgrade) services_.checkForUpgrade();
+                   if (services_.checkForUpgrade) services_.checkForUpgrade(!creating_);
                  }}) {
   LayOut();
   WireEvents();
@@ -148,6 +149,7 @@ void TForm1::LayOut() {
   Label5.SetTransparent(true);
   Label5.SetCursor(ui::TCursor::crHandPoint);
   Label5.SetHint("Morvane软件工作室");
+  Label5.SetAutoSize(true);
 
   Label8.SetBounds(2, 68, 389, 10);
   Label8.SetFont(SongFont(ui::clWindowText));
@@ -157,6 +159,7 @@ void TForm1::LayOut() {
   Label7.SetCaption("上网速度测试");
   Label7.SetFont(SongFont(133072));
   Label7.SetTransparent(true);
+  FitSlogan();
 
   Timer1.SetInterval(3000);
   Timer1.SetEnabled(true);
@@ -212,7 +215,9 @@ void TForm1::WireEvents() {
 void TForm1::FormCreate() {
   // Above ordinary windows, at the bar's own place and size.
   SetStayOnTop(true);
+  creating_ = true;
   PerformEntry("N15");  // "软件自动升级"
+  creating_ = false;
 }
 
 void TForm1::ShowMenuBelow(ui::TPopupMenu& menu, const ui::TLabel& label) {
@@ -239,6 +244,17 @@ void TForm1::Label7Click() { services_.shell.Open(DirectorySite()); }
 
 void TForm1::Timer1Timer() {
   Label5.SetCaption(Label5.Caption() == kSlogan ? HomePage() : std::string(kSlogan));
+  FitSlogan();
+}
+
+void TForm1::FitSlogan() {
+  // The label has its text's width (the product's address is wider than the slogan); it keeps
+  // its designed place when the text fits and moves left, up to "上网速度测试", when not.
+  constexpr int kDesignLeft = 190;
+  constexpr int kMargin = 4;
+  const int minLeft = Label7.Left() + Label7.Width() + kMargin;
+  const int left = std::max(minLeft, std::min(kDesignLeft, Width() - kMargin - Label5.Width()));
+  Label5.SetBounds(left, Label5.Top(), Label5.Width(), Label5.Height());
 }
 
 }  // namespace telvix

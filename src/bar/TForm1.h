@@ -31,7 +31,8 @@ struct TBarServices {
   os::IAutoStart& autoStart;
   TWindowSet& windows;
   // Starts an upgrade check (the help menu's "软件自动升级"): nvNuvelle1's CheckForUpgrade.
-  std::function<void()> checkForUpgrade;
+  // `byUser` is false for the check the bar's creation handler starts.
+  std::function<void(bool byUser)> checkForUpgrade;
 };
 
 class TForm1 : public ui::TForm {
@@ -116,6 +117,7 @@ class TForm1 : public ui::TForm {
 
  private:
   void LayOut();
+  void FitSlogan();
   void WireEvents();
   void BuildMenus();
   void AddEntries(ui::TMenuItem& parent, const std::vector<TCatalogueEntry>& entries);
@@ -131,6 +133,7 @@ class TForm1 : public ui::TForm {
   static constexpr int kUnchanged = 0;
 
   std::vector<THoverRow> hoverRows_;
+  bool creating_ = false;  // in FormCreate
   TLauncher launcher_;
 };
 

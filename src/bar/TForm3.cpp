@@ -1,5 +1,6 @@
 #include "bar/TForm3.h"
 
+#include <algorithm>
 #include <string>
 
 #include "bar/TForm1.h"
@@ -47,6 +48,16 @@ TForm3::TForm3(ui::TApplication& app, os::IShell& shell) : TForm(app, "Form3"), 
   Button1.SetBounds(250, 15, 59, 21);
   Button1.SetCaption("确  定");
   Button1.SetFont(SongFont());
+
+  // The two links take their text's width (real addresses are longer than their designed
+  // boxes); the box widens when one would pass its right edge.
+  constexpr int kMargin = 8;
+  int width = Width();
+  for (ui::TLabel* link : {&Label3, &Label7}) {
+    link->SetAutoSize(true);
+    width = std::max(width, link->Left() + link->Width() + kMargin);
+  }
+  SetBounds(Left(), Top(), width, Height());
 
   Label3.OnClick = [this](auto&) { Label3Click(); };
   Label7.OnClick = [this](auto&) { Label7Click(); };

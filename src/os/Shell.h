@@ -1,11 +1,18 @@
 // The desktop shell: opening addresses with the program registered for them, and starting
-// programs. Calls return once the open or start has been handed on; results are not reported,
-// as the callers ignore them.
+// programs. Calls return once the open or start has been handed on. A program that fails to
+// start is not reported; that no program at all is registered for an address is, so that the
+// user can be told.
 #pragma once
 
 #include <string>
 
 namespace os {
+
+// What became of an address handed to the desktop.
+enum class TOpenResult {
+  Opened,     // a program registered for it was started (or nothing was to be done)
+  NoHandler,  // no program is registered for its scheme (or, for a stream, its content type)
+};
 
 class IShell {
  public:
@@ -15,7 +22,7 @@ class IShell {
   virtual ~IShell() = default;
 
   // Opens a web page, mailto: address or other URL with the desktop's handler for it.
-  virtual void Open(const std::string& target) = 0;
+  virtual TOpenResult Open(const std::string& target) = 0;
   // Starts a command line, the program found through the search path.
   virtual void Run(const std::string& commandLine) = 0;
 };

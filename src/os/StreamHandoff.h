@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "os/Shell.h"
+
 namespace os {
 
 class IStreamHandoff {
@@ -15,9 +17,10 @@ class IStreamHandoff {
   IStreamHandoff& operator=(const IStreamHandoff&) = delete;
   virtual ~IStreamHandoff() = default;
 
-  // Returns once the player has been started. Throws when the address cannot be handed on at
-  // all (the caller's error report shows it); a missing player is not an error.
-  virtual void Navigate(int slot, const std::string& address) = 0;
+  // Returns once the player has been started, or with NoHandler when no player is registered
+  // for the address. Throws when the address cannot be handed on at all (the caller's error
+  // report shows it).
+  virtual TOpenResult Navigate(int slot, const std::string& address) = 0;
 };
 
 }  // namespace os

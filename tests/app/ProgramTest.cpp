@@ -15,7 +15,7 @@ TEST_F(Program, CreatesEveryWindowOnceInStartUpOrderWithTheBarAsMainWindow) {
   std::vector<std::string> names;
   for (ui::TForm* form : app.Forms()) names.push_back(form->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"Form1", "Form3", "Form4", "Form6", "Form7", "Form5",
-                                             "Form8", "Form9", "Form10"}));
+                                             "Form8", "Form9", "Form10", "FormNotice"}));
   EXPECT_EQ(app.MainForm(), &bar);
   struct Window {
     const char* className;
@@ -41,7 +41,7 @@ TEST_F(Program, CreatesEveryWindowOnceInStartUpOrderWithTheBarAsMainWindow) {
 }
 
 TEST_F(Program, StartsTheUpgradeCheckOnceAtStartUpAfterMakingTheBarTopmost) {
-  EXPECT_EQ(upgradeChecks, 1);
+  EXPECT_EQ(upgradeChecks, std::vector<bool>{false});  // not asked for by the user
   EXPECT_TRUE(bar.StayOnTop());
 }
 
@@ -87,9 +87,10 @@ TEST_F(Program, ClosingTheBarEndsTheProgramEvenWhileHiddenOrWithChildWindowsOpen
 
 TEST_F(Program, AboutBoxIsOneInstanceShownAgainUnchanged) {
   telvix::TForm3& about = program.About();
+  const std::size_t windows = app.Forms().size();
   about.Show();
   about.Show();  // chosen again while open: brought to the front, no second box
-  EXPECT_EQ(app.Forms().size(), 9u);
+  EXPECT_EQ(app.Forms().size(), windows);
   EXPECT_TRUE(about.Visible());
   EXPECT_GE(toolkit.broughtToFront.size(), 2u);
   about.Button1.Click();

@@ -151,6 +151,23 @@ TEST_F(Bar, SloganAlternatesWithTheHomePageEveryThreeSecondsAlsoWhileHidden) {
   EXPECT_EQ(shell.opened[0], home + "/");
 }
 
+TEST_F(Bar, TheSloganAndTheAboutBoxLinksShowTheirWholeTextInsideTheirWindow) {
+  auto whole = [this](const ui::TLabel& label, const ui::TForm& form) {
+    const ui::TPoint text = toolkit.MeasureText(label.Font(), label.Caption(), 0);
+    EXPECT_GE(label.Width(), text.X) << label.Caption();
+    EXPECT_LE(label.Left() + label.Width(), form.Width()) << label.Caption();
+    EXPECT_GE(label.Left(), 0) << label.Caption();
+  };
+  for (int turn = 0; turn < 2; ++turn) {  // the slogan, then the product's address
+    whole(bar.Label5, bar);
+    EXPECT_GE(bar.Label5.Left(), bar.Label7.Left() + bar.Label7.Width()) << "over 上网速度测试";
+    toolkit.AdvanceTime(3000);
+  }
+  telvix::TForm3& about = program.About();
+  whole(about.Label3, about);
+  whole(about.Label7, about);
+}
+
 TEST_F(Bar, LinksAndGlyphs) {
   const std::string directory = std::string("http://") + telvix::endpoints::kDirectoryHost + "/";
   bar.Label10.Click();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,53 @@ TEST_F(Launch, GoldFmOpensItsPageThenBlanksSlotOne) {
   EXPECT_EQ(handoff.navigations, (std::vector<std::pair<int, std::string>>{{1, ""}}));
 }
 
+TEST_F(Launch, AnAddressNoProgramTakesIsToldInOneNoticeAndOneThatIsTakenIsNot) {
+  // The first station of the radio menu whose address starts so.
+  auto station = [](const std::string& prefix) {
+    std::function<std::string(const std::vector<telvix::TCatalogueEntry>&)> find =
+        [&](const auto& entries) -> std::string {
+      for (const auto& e : entries) {
+        if (e.action && e.action->kind == telvix::TLaunchKind::lkNavigate &&
+            e.action->target.starts_with(prefix)) {
+          return e.name;
+        }
+        if (std::string found = find(e.children); !found.empty()) return found;
+      }
+      return {};
+    };
+    for (const auto& menu : fake::BuiltInCatalogue().menus) {
+      if (std::string found = find(menu.items); !found.empty()) return found;
+    }
+    return std::string();
+  };
+  const std::string mms = station("mms://");
+  const std::string rtsp = station("rtsp://");
+  ASSERT_FALSE(mms.empty());
+  ASSERT_FALSE(rtsp.empty());
+  telvix::TNoticeForm& notice = program.Notice();
+  handoff.unhandled = {"mms"};
+
+  Choose(rtsp);  // a player takes it: nothing to tell
+  EXPECT_FALSE(notice.Visible());
+  Choose(mms);
+  Choose(mms);
+  EXPECT_TRUE(notice.Visible());
+  EXPECT_NE(notice.Label1.Caption().find("没有可以播放 mms 流的播放器"), std::string::npos);
+  EXPECT_EQ(std::count_if(app.Forms().begin(), app.Forms().end(),
+                          [](ui::TForm* f) { return f->Name() == "FormNotice"; }),
+            1);
+  EXPECT_TRUE(toolkit.messageBoxes.empty());                           // never a modal box
+  EXPECT_EQ(handoff.navigations.back().second, ActionOf(mms).target);  // still handed on as is
+
+  notice.Button1.Click();
+  EXPECT_FALSE(notice.Visible());
+  EXPECT_FALSE(app.Terminated());
+  shell.unhandled = {"http"};
+  Choose("GoldFm1");  // its page, with no browser
+  EXPECT_TRUE(notice.Visible());
+  EXPECT_NE(notice.Label1.Caption().find("浏览器"), std::string::npos);
+}
+
 TEST_F(Launch, WindowEntriesShowAndHideInTheirOrder) {
   Choose("N153");  // 网络电视台1: show TForm8, then hide the bar
   EXPECT_EQ(toolkit.shownHidden, (std::vector<std::string>{"Form8+", "Form1-"}));
@@ -125,9 +174,9 @@ TEST_F(Launch, OtherKinds) {
   EXPECT_EQ(toolkit.messageBoxes[0].flags, ui::MB_OK | ui::MB_ICONERROR);
   Choose("N186");
   EXPECT_EQ(autoStart.registered, std::vector<std::string>{"telvix"});
-  EXPECT_EQ(upgradeChecks, 1);
-  Choose("N15");
-  EXPECT_EQ(upgradeChecks, 2);
+  EXPECT_EQ(upgradeChecks.size(), 1u);
+  Choose("N15");  // "软件自动升级", asked for by the user
+  EXPECT_EQ(upgradeChecks, (std::vector<bool>{false, true}));
   Choose("N1169");
   EXPECT_EQ(shell.opened.back(), std::string("http://") + telvix::endpoints::kDirectoryHost + "/");
   EXPECT_FALSE(app.Terminated());

@@ -117,4 +117,22 @@ sleep 0.3
 running "$second_pid" && { echo "slot 1's player still runs"; exit 1; }
 [ "$(grep -c '^player ' "$log")" -eq 2 ] || { echo "unexpected player starts"; cat "$log"; exit 1; }
 kill -0 $pid || { echo "the program died"; exit 1; }
+notice_title="网络电视Telvix 提示"
+if w=$(window_named $pid "$notice_title") && mapped "$w"; then
+  echo "a notice although a program took every address"; exit 1
+fi
 echo "stations handed over as stored"
+
+# The same station with no player registered anywhere: the user is told, in a notice.
+kill $pid; wait $pid 2>/dev/null || true
+mkdir -p "$work/none"
+export XDG_DATA_HOME=$work/none XDG_CONFIG_HOME=$work/none XDG_DATA_DIRS=$work/none
+"$program" &
+pid=$!
+wait_window $pid "$bar_title" >/dev/null || { echo "the bar did not appear again"; exit 1; }
+sleep 0.5
+choose_radio "$first"
+wait_window $pid "$notice_title" >/dev/null || { echo "no notice without a player"; exit 1; }
+import -window root -crop 800x400+240+300 "${TELVIX_SCREENSHOT_DIR:-$PWD}/telvix-no-player.png" || true
+kill -0 $pid || { echo "the program died"; exit 1; }
+echo "no player: the user is told"

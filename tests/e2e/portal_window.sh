@@ -2,7 +2,9 @@
 # The real program with its second station list served by a local web server (the test build
 # points that portal's host at 127.0.0.1:PORT): the page is fetched at start-up while its
 # window is hidden; "网络电视台1" shows the window and hides the bar; closing the window with its
-# close box brings the bar back and leaves the program running.
+# close box brings the bar back and leaves the program running. A normal start prints nothing on
+# the console. Run with QT_XCB_GL_INTEGRATION=none it checks the same on a display without
+# OpenGL, where the pages are drawn in software.
 set -euo pipefail
 program=$1
 port=$2
@@ -23,7 +25,7 @@ python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$site/log"
 server=$!
 sleep 0.5
 
-"$program" &
+"$program" >"$site/console" 2>&1 &
 pid=$!
 bar=$(wait_window $pid "$bar_title") || { echo "the bar did not appear"; exit 1; }
 # The web views come up after the bar's first paint; on a busy machine that takes a while.
@@ -49,4 +51,7 @@ sleep 0.8
 ! mapped "$portal" || { echo "网络电视台1 is still shown"; exit 1; }
 mapped "$bar" || { echo "the bar did not come back"; exit 1; }
 kill -0 $pid || { echo "the program ended"; exit 1; }
+if [ -s "$site/console" ]; then
+  echo "the program printed on the console:"; head -n 20 "$site/console"; exit 1
+fi
 echo "portal window ok"

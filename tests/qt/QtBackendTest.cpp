@@ -45,7 +45,7 @@ class QtBar : public ::testing::Test {
   fake::FakeShell shell;
   fake::FakeHandoff handoff;
   fake::FakeAutoStart autoStart;
-  telvix::TProgram program{app, {fake::BuiltInCatalogue(), shell, handoff, autoStart, [] {}}};
+  telvix::TProgram program{app, {fake::BuiltInCatalogue(), shell, handoff, autoStart, [](bool) {}}};
 };
 
 TEST_F(QtBar, TheBarIsABorderlessTopmostWindowAtItsDesignPlace) {
@@ -102,6 +102,16 @@ TEST_F(QtBar, TheBarsTaskbarEntryCarriesTheApplicationTitle) {
   // Another form keeps its caption as its window title.
   EXPECT_EQ(ui::qt::WidgetOf(*program.Windows().Form8)->windowTitle(),
             QStringLiteral("网络电视台1"));
+}
+
+TEST_F(QtBar, AnAddressTheBrowserDoesNotDisplayGoesToItsSchemesHandler) {
+  std::vector<std::string> opened;
+  toolkit.SetOpenExternal([&](const std::string& address) { opened.push_back(address); });
+  auto& qq = dynamic_cast<telvix::TForm10&>(*program.Windows().Form10);
+  qq.Edit1.SetText("12345");
+  qq.BitBtn1Click();                                      // "聊天"
+  qq.WebBrowser1.Navigate("http://www.telvix.example/");  // a page stays with the browser
+  EXPECT_EQ(opened, std::vector<std::string>{"tencent://message/?uin=12345"});
 }
 
 TEST_F(QtBar, RollingUpResizesTheWindow) {

@@ -1,6 +1,7 @@
 // Records what the program handed to the media players and the autostart registration.
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,10 +13,13 @@ namespace fake {
 
 class FakeHandoff : public os::IStreamHandoff {
  public:
-  void Navigate(int slot, const std::string& address) override {
+  os::TOpenResult Navigate(int slot, const std::string& address) override {
     navigations.emplace_back(slot, address);
+    return unhandled.count(address.substr(0, address.find(':'))) != 0 ? os::TOpenResult::NoHandler
+                                                                      : os::TOpenResult::Opened;
   }
   std::vector<std::pair<int, std::string>> navigations;
+  std::set<std::string> unhandled;  // schemes no player is registered for
 };
 
 class FakeAutoStart : public os::IAutoStart {

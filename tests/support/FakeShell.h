@@ -1,6 +1,7 @@
 // Records what the program asked the desktop shell to open or run.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,16 @@ namespace fake {
 
 class FakeShell : public os::IShell {
  public:
-  void Open(const std::string& target) override { opened.push_back(target); }
+  os::TOpenResult Open(const std::string& target) override {
+    opened.push_back(target);
+    return unhandled.count(target.substr(0, target.find(':'))) != 0 ? os::TOpenResult::NoHandler
+                                                                    : os::TOpenResult::Opened;
+  }
   void Run(const std::string& commandLine) override { ran.push_back(commandLine); }
 
   std::vector<std::string> opened;
   std::vector<std::string> ran;
+  std::set<std::string> unhandled;  // schemes no program is registered for
 };
 
 }  // namespace fake

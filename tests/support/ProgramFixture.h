@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/Program.h"
 #include "catalogue/Catalogue.h"
 #include "support/FakeOs.h"
@@ -25,9 +27,10 @@ class ProgramFixture : public ::testing::Test {
   FakeShell shell;
   FakeHandoff handoff;
   FakeAutoStart autoStart;
-  int upgradeChecks = 0;
-  telvix::TProgram program{
-      app, {BuiltInCatalogue(), shell, handoff, autoStart, [this] { ++upgradeChecks; }}};
+  std::vector<bool> upgradeChecks;  // each check started: whether the user asked for it
+  telvix::TProgram program{app,
+                           {BuiltInCatalogue(), shell, handoff, autoStart,
+                            [this](bool byUser) { upgradeChecks.push_back(byUser); }}};
   telvix::TForm1& bar = program.Bar();
 };
 

@@ -221,7 +221,8 @@ TEST(BarTrayEnd, ClosingTheProgramRemovesTheIcon) {
     fake::FakeShell shell;
     fake::FakeHandoff handoff;
     fake::FakeAutoStart autoStart;
-    telvix::TProgram program(app, {fake::BuiltInCatalogue(), shell, handoff, autoStart, [] {}});
+    telvix::TProgram program(app,
+                             {fake::BuiltInCatalogue(), shell, handoff, autoStart, [](bool) {}});
     program.Run();
     program.Bar().PerformEntry("N76");  // 退出
     EXPECT_TRUE(app.Terminated());

@@ -17,6 +17,7 @@
 #include "telvix/Endpoints.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "upgrade/BarCheck.h"
 #include "upgrade/Nuvelle.h"
 #include "upgrade/signing/Base64.h"
 
@@ -113,6 +114,9 @@ class Upgrade : public ::testing::Test {
   // Runs a check to its end: the component idle for a while, every hand-off handled.
   void Check() {
     upgrade->CheckForUpgrade();
+    Settle();
+  }
+  void Settle() {
     auto idleSince = std::chrono::steady_clock::now();
     ASSERT_TRUE(fake::PumpUntil(app, [&] {
       if (upgrade->Busy()) idleSince = std::chrono::steady_clock::now();
@@ -173,6 +177,28 @@ TEST_F(Upgrade, NothingNewerNoFileOrNoServerRaiseTheirEventsAndByDefaultShowNoth
   EXPECT_EQ(toolkit.messageBoxes[0].text,
             "File which contains upgrade information was not found on developer's site.");
   EXPECT_EQ(toolkit.messageBoxes[0].caption, "Application update wizard");
+}
+
+TEST_F(Upgrade, ACheckTheUserAskedForSaysWhatItFoundAndTheStartUpCheckDoesNot) {
+  Serve("/telvix2005.inf", "#date=12/26/2009\r\n#url1=" + server.Url("/f/file1.bin"));
+  const std::string nothingNewer = server.Url("/telvix2005.inf");
+  const std::string missing = server.Url("/missing.inf");
+  const std::string noServer = "http://127.0.0.1:1/telvix2005.inf";
+  for (const std::string& url : {nothingNewer, missing, noServer}) {
+    upgrade->InfoFileURL = url;
+    upgrade->ShowMessages = telvix::kDefaultShowMessages;
+    telvix::CheckForUpgradeAsAsked(*upgrade, false);
+    Settle();
+    EXPECT_TRUE(toolkit.messageBoxes.empty()) << url;
+    telvix::CheckForUpgradeAsAsked(*upgrade, true);
+    Settle();
+    EXPECT_EQ(toolkit.messageBoxes.size(), 1u) << url;
+    toolkit.messageBoxes.clear();
+  }
+  // The next start-up check is silent again.
+  telvix::CheckForUpgradeAsAsked(*upgrade, false);
+  Settle();
+  EXPECT_TRUE(toolkit.messageBoxes.empty());
 }
 
 TEST_F(Upgrade, AnInformationFileBeyondWhatOneHoldsIsTakenForNone) {

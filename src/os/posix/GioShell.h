@@ -8,7 +8,7 @@ namespace os::posix {
 
 class GioShell : public IShell {
  public:
-  void Open(const std::string& target) override;
+  TOpenResult Open(const std::string& target) override;
   void Run(const std::string& commandLine) override;
 };
 

@@ -59,12 +59,12 @@ void GioStreamHandoff::EndPlayer(int slot) {
   pid = 0;
 }
 
-void GioStreamHandoff::Navigate(int slot, const std::string& address) {
-  if (slot != 1 && slot != 2) return;
+TOpenResult GioStreamHandoff::Navigate(int slot, const std::string& address) {
+  if (slot != 1 && slot != 2) return TOpenResult::Opened;
   EndPlayer(slot);
-  if (address.empty()) return;
+  if (address.empty()) return TOpenResult::Opened;
   AppInfoPtr app = HandlerFor(address);
-  if (app == nullptr || !G_IS_DESKTOP_APP_INFO(app.get())) return;  // no player: nothing happens
+  if (app == nullptr || !G_IS_DESKTOP_APP_INFO(app.get())) return TOpenResult::NoHandler;
 
   // The address goes to the player exactly as stored: no escaping, no normalising.
   GList uris{const_cast<char*>(address.c_str()), nullptr, nullptr};
@@ -75,6 +75,7 @@ void GioStreamHandoff::Navigate(int slot, const std::string& address) {
                                                  RememberPid, &pid, &error)) {
     g_clear_error(&error);  // a player that fails to start reports nothing, as a browser would
   }
+  return TOpenResult::Opened;
 }
 
 }  // namespace os::posix

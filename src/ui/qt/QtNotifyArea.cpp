@@ -1,10 +1,14 @@
 #include "ui/qt/QtNotifyArea.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <utility>
 
 #include "ui/qt/QtConvert.h"
 
@@ -20,7 +24,7 @@ class NotifyAreaPeer : public QObject, public INotifyAreaPeer {
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
       switch (r) {
         case QSystemTrayIcon::Trigger:
-          Send({TTrayMessage::LButtonDown, TTrayMessage::LButtonUp});
+          Trigger();
           break;
         case QSystemTrayIcon::DoubleClick:
           Send({TTrayMessage::LButtonDblClk});
@@ -59,6 +63,14 @@ class NotifyAreaPeer : public QObject, public INotifyAreaPeer {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress &&
+        SecondPressOfADoubleClick(static_cast<QMouseEvent&>(*event))) {
+      // The menu the first press opened holds the pointer and would swallow this press: close
+      // it and take the press as the second half of a double click on the icon.
+      secondPress_ = true;
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      return true;
+    }
     if (event->type() == QEvent::WindowStateChange) {
       auto* widget = qobject_cast<QWidget*>(watched);
       if (widget != nullptr && widget->isWindow() && widget->isMinimized()) {
@@ -69,6 +81,26 @@ class NotifyAreaPeer : public QObject, public INotifyAreaPeer {
   }
 
  private:
+  // A left press on the icon. When it opens a menu (a nested loop until the menu closes), a
+  // second press at the same place within the double-click time would only close that menu;
+  // it is reported as the double click it is, as on a platform whose icon gets it directly.
+  void Trigger() {
+    if (inTrigger_) return;
+    inTrigger_ = true;
+    firstPress_ = QCursor::pos();
+    firstPressTime_.start();
+    secondPress_ = false;
+    Send({TTrayMessage::LButtonDown, TTrayMessage::LButtonUp});
+    inTrigger_ = false;
+    if (std::exchange(secondPress_, false)) Send({TTrayMessage::LButtonDblClk});
+  }
+  bool SecondPressOfADoubleClick(const QMouseEvent& press) const {
+    return inTrigger_ && !secondPress_ && press.button() == Qt::LeftButton &&
+           firstPressTime_.elapsed() <= QApplication::doubleClickInterval() &&
+           (press.globalPosition().toPoint() - firstPress_).manhattanLength() <=
+               QApplication::startDragDistance();
+  }
+
   void Send(std::initializer_list<TTrayMessage> messages) {
     for (TTrayMessage m : messages) sink_.TrayMessage(m);
   }
@@ -82,6 +114,10 @@ class NotifyAreaPeer : public QObject, public INotifyAreaPeer {
 
   INotifyAreaSink& sink_;
   QSystemTrayIcon icon_;
+  bool inTrigger_ = false;
+  bool secondPress_ = false;
+  QPoint firstPress_;
+  QElapsedTimer firstPressTime_;
   std::string iconName_;
 };
 

@@ -141,6 +141,10 @@ int QtToolkit::MessageBox(const std::string& text, const std::string& caption, u
   }
 }
 
+void QtToolkit::SetOpenExternal(std::function<void(const std::string&)> open) {
+  webViews_->SetOpenExternal(std::move(open));
+}
+
 bool QtToolkit::GetCursorPos(TPoint& pos) {
   const QPoint p = QCursor::pos();
   pos = {p.x(), p.y()};

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "ui/Toolkit.h"
 
@@ -44,6 +46,11 @@ class QtToolkit : public IToolkit {
   bool RunOnUiThread(const std::function<void()>& fn) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   bool GetCursorPos(TPoint& pos) override;
+
+  // What a web browser does with an address of a scheme it does not display (a QQ chat, a
+  // stream): hands it to the desktop's handler for the scheme. The shell's own open by default
+  // is Qt's; the composition root sets the platform's.
+  void SetOpenExternal(std::function<void(const std::string&)> open);
 
  private:
   QObject* receiver_;  // lives on the user-interface thread; target of hand-offs

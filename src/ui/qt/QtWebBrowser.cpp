@@ -1,7 +1,10 @@
 #include "ui/qt/QtWebBrowser.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QLibrary>
+#include <QOpenGLContext>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -32,6 +35,14 @@ class WebBrowserPeer : public IWebBrowserPeer, public QtWidgetPeer {
     }
   }
   void Navigate(const std::string& address) override {
+    // The view would only refuse an address it does not display, as a navigation that no user
+    // asked for: it goes to the handler of its scheme directly, view or not.
+    const QString text = QString::fromUtf8(address);
+    const QString scheme = QUrl(text, QUrl::TolerantMode).scheme();
+    if (!address.empty() && !scheme.isEmpty() && !DisplayedScheme(scheme)) {
+      host_.OpenExternal(address);
+      return;
+    }
     if (view_ != nullptr) {
       host_.Api()->navigate(view_, address.c_str());
     } else {
@@ -66,6 +77,20 @@ class WebBrowserPeer : public IWebBrowserPeer, public QtWidgetPeer {
   std::vector<std::pair<bool, std::string>> pending_;
 };
 
+bool DisplayedScheme(const QString& scheme) {
+  static const QStringList shown = {"http", "https", "file",       "about",
+                                    "data", "blob",  "javascript", "qrc"};
+  return shown.contains(scheme.toLower());
+}
+
+void WebViewHost::OpenExternal(const std::string& address) const {
+  if (open_) {
+    open_(address);
+  } else {
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(address), QUrl::TolerantMode));
+  }
+}
+
 void WebViewHost::Add(WebBrowserPeer* peer) {
   peers_.push_back(peer);
   if (api_ != nullptr) peer->Attach(*api_);
@@ -81,8 +106,23 @@ QStringList WebViewModuleCandidates() {
           dir + QStringLiteral("/" TELVIX_MODULE_DIR_FROM_BIN "/libtelvix-webview.so")};
 }
 
+namespace {
+
+// Whether an OpenGL context can be had on this display (one without GLX has none).
+bool OpenGlAvailable() {
+  QOpenGLContext context;
+  return context.create();
+}
+
+}  // namespace
+
 bool WebViewHost::Load() {
   if (!enabled_ || api_ != nullptr) return api_ != nullptr;
+  // Without OpenGL the pages are drawn in software: Qt Quick, under the web views, would
+  // otherwise fail to create its scene graph and end the program. Read when the module loads.
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !OpenGlAvailable()) {
+    qputenv("QT_QUICK_BACKEND", "software");
+  }
   for (const QString& path : WebViewModuleCandidates()) {
     QLibrary library(path);
     if (!library.load()) continue;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/qt/QtPeers.h"
@@ -28,11 +30,19 @@ class WebViewHost {
   void Remove(WebBrowserPeer* peer);
   const TelvixWebViewApi* Api() const { return api_; }
 
+  // Hands an address the views do not display to the desktop's handler for its scheme.
+  void OpenExternal(const std::string& address) const;
+  void SetOpenExternal(std::function<void(const std::string&)> open) { open_ = std::move(open); }
+
  private:
   bool enabled_;
+  std::function<void(const std::string&)> open_;
   const TelvixWebViewApi* api_ = nullptr;
   std::vector<WebBrowserPeer*> peers_;
 };
+
+// Whether a web view shows addresses of this scheme itself (http, about, …).
+bool DisplayedScheme(const QString& scheme);
 
 // Where the module is looked for: beside the program, then in its installed library folder.
 QStringList WebViewModuleCandidates();
