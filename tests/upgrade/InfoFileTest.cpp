@@ -55,6 +55,8 @@ TEST(InfoFile, TheFileListCountsOnFromTheSingleKeys) {
 
 TEST(InfoFile, TheOnePassIndexFindsWhatEachLookupFinds) {
   const std::string longName(40, 'n');  // beyond what is indexed: looked up in the text
+  const std::string longKeys =
+      std::string("#").append(longName).append("=long\n#").append(longName + "={braced}");
   const std::vector<std::string> names = {"date",   "url", "url1", "url2",  "message",
                                           "method", "a",   "",     longName};
   for (const std::string& text : {
@@ -65,7 +67,7 @@ TEST(InfoFile, TheOnePassIndexFindsWhatEachLookupFinds) {
            std::string("#message={say #date=01/01/2030}\n#date=12/26/2009"),
            std::string("#url1={not braced\n#=empty name\n#url2="),
            std::string("#message={unterminated #url1=x\n"),
-           "#" + longName + "=long\n#" + longName + "={braced}",
+           longKeys,
            std::string("no keys at all"),
        }) {
     const telvix::TInfoKeys keys(text);

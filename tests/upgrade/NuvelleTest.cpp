@@ -207,7 +207,7 @@ TEST_F(Upgrade, AnInformationFileBeyondWhatOneHoldsIsTakenForNone) {
     manyFiles += "#url" + std::to_string(i) + "=" + server.Url("/f/" + std::to_string(i)) + "\r\n";
   }
   const std::string tooLarge = "#date=06/30/2010\r\n#url1=" + server.Url("/f/file1.bin") + "\r\n" +
-                               std::string(1024 * 1024, ' ');
+                               std::string(telvix::kMaxInfoFileSize, ' ');
   Serve("/many.inf", manyFiles);
   Serve("/large.inf", tooLarge);
   upgrade->ShowMessages = telvix::mNoInfoFile;
@@ -352,7 +352,7 @@ class FileSizeLimit {
 };
 
 TEST_F(Upgrade, AFullDiskEndsTheUpgradeAsSuchAndLeavesNoPartialFile) {
-  const std::string build(200 * 1024, 'b');
+  const std::string build(std::size_t{200} * 1024, 'b');
   Serve("/telvix2005.inf", InfoWithFiles(2));
   Serve("/f/file1.bin", build);  // with a length: written as it arrives
   server.server.Get("/f/file2.bin", [&build](const httplib::Request&, httplib::Response& res) {
@@ -374,7 +374,7 @@ TEST_F(Upgrade, AFullDiskEndsTheUpgradeAsSuchAndLeavesNoPartialFile) {
     events.clear();
     toolkit.messageBoxes.clear();
     {
-      const FileSizeLimit nearlyFull(16 * 1024);
+      const FileSizeLimit nearlyFull(rlim_t{16} * 1024);
       Check();
     }
     EXPECT_EQ(events,
