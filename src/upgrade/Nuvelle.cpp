@@ -412,7 +412,9 @@ void TnvNuvelle::AnyError() {
   // A file that arrived but cannot be stored (a folder the user cannot write, a name the file
   // system cannot hold) ends like a lost file, so the user can skip it or stop; otherwise the
   // wizard would wait for ever.
-  if (checkingInfo_ || fileFailed_ || StatusCode() != 200) return;
+  // A body that did not fit on the disk is reported as such when the connection-lost event
+  // follows, whatever a probe of the folder would say now.
+  if (checkingInfo_ || fileFailed_ || StatusCode() != 200 || StoreFailed()) return;
   if (!services_.system.CanCreateFile(currentLocalFile_)) LostFile(StatusCode());
 }
 
