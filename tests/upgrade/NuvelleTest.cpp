@@ -41,6 +41,7 @@ class FakeUpgradeSystem : public os::IUpgradeSystem {
     fs::remove(path, error);
   }
   bool CanCreateFile(const std::string& path) override {
+    if (folderFull) return false;
     std::ofstream probe(path, std::ios::app);
     const bool ok = probe.good();
     probe.close();
@@ -57,6 +58,7 @@ class FakeUpgradeSystem : public os::IUpgradeSystem {
   }
   std::vector<std::string> written, deleted, started;
   std::string folder;
+  bool folderFull = false;  // not even an empty file can be created
 };
 
 class Upgrade : public ::testing::Test {
@@ -375,7 +377,9 @@ TEST_F(Upgrade, AFullDiskEndsTheUpgradeAsSuchAndLeavesNoPartialFile) {
     toolkit.messageBoxes.clear();
     {
       const FileSizeLimit nearlyFull(rlim_t{16} * 1024);
+      system.folderFull = true;
       Check();
+      system.folderFull = false;
     }
     EXPECT_EQ(events,
               (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart", "Aborted"}));
