@@ -13,6 +13,17 @@ namespace {
 using nlohmann::json;
 
 constexpr int kMaxDepth = 3;  // menu › group › subgroup › entry
+// The most of one caption, name or value a problem quotes, so that every message stays short
+// whatever the data holds.
+constexpr std::size_t kMaxQuoted = 64;
+
+// `text`, cut to kMaxQuoted bytes (never inside a UTF-8 character) with "…" when longer.
+std::string Quoted(const std::string& text) {
+  if (text.size() <= kMaxQuoted) return text;
+  std::size_t cut = kMaxQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) --cut;
+  return text.substr(0, cut) + "…";
+}
 
 bool IsValidName(const std::string& name) {
   if (name.empty()) return false;
@@ -81,8 +92,8 @@ class Reader {
 
   std::string Where(const std::vector<std::string>& path, const std::string& name) const {
     std::string out;
-    for (const std::string& p : path) out += (out.empty() ? "" : " › ") + p;
-    return out + " (" + (name.empty() ? "no name" : name) + ")";
+    for (const std::string& p : path) out += (out.empty() ? "" : " › ") + Quoted(p);
+    return out + " (" + (name.empty() ? "no name" : Quoted(name)) + ")";
   }
 
   TCatalogueMenu ReadMenu(const json& m) {
@@ -92,8 +103,8 @@ class Reader {
       return menu;
     }
     menu.name = Field<std::string>(m, "name", "", "a menu");
-    if (!IsKnownMenu(menu.name)) Problem("unknown menu \"" + menu.name + "\"");
-    if (!seen_.insert(menu.name).second) Problem("menu " + menu.name + " appears twice");
+    if (!IsKnownMenu(menu.name)) Problem("unknown menu \"" + Quoted(menu.name) + "\"");
+    if (!seen_.insert(menu.name).second) Problem("menu " + Quoted(menu.name) + " appears twice");
     menu.autoPopup = Field(m, "autoPopup", true, menu.name);
     std::vector<std::string> path{menu.name};
     if (m.contains("items") && m["items"].is_array()) {
@@ -119,10 +130,13 @@ class Reader {
     } else if (!seen_.insert(entry.name).second) {
       Problem(where + ": the name is used twice");
     }
-    if (depth > kMaxDepth) Problem(where + ": more than three levels below its menu");
+    // Nothing below an entry that is already too deep is read: its one problem says it all, and
+    // data nested thousands of levels deep can exhaust neither the stack nor the memory.
+    const bool tooDeep = depth > kMaxDepth;
+    if (tooDeep) Problem(where + ": more than three levels below its menu");
     if (e.contains("items") && !e["items"].is_array()) {
       Problem(where + ": \"items\" is not a list");
-    } else if (e.contains("items")) {
+    } else if (e.contains("items") && !tooDeep) {
       for (const json& child : e["items"]) {
         entry.children.push_back(ReadEntry(child, path, depth + 1));
       }
@@ -146,7 +160,7 @@ class Reader {
     const std::string kindName = Field<std::string>(a, "kind", "", where);
     auto kind = LaunchKindFromName(kindName);
     if (!kind || *kind == TLaunchKind::lkNone) {
-      Problem(where + ": unknown action kind \"" + kindName + "\"");
+      Problem(where + ": unknown action kind \"" + Quoted(kindName) + "\"");
       return action;
     }
     action.kind = *kind;
@@ -179,11 +193,13 @@ class Reader {
       case TLaunchKind::lkShowWindowHideBar:
       case TLaunchKind::lkHideBarShowWindow:
         if (!IsKnownWindow(action.window)) {
-          Problem(where + ": unknown window \"" + action.window + "\"");
+          Problem(where + ": unknown window \"" + Quoted(action.window) + "\"");
         }
         break;
       case TLaunchKind::lkPopupMenu:
-        if (!IsKnownMenu(action.menu)) Problem(where + ": unknown menu \"" + action.menu + "\"");
+        if (!IsKnownMenu(action.menu)) {
+          Problem(where + ": unknown menu \"" + Quoted(action.menu) + "\"");
+        }
         break;
       case TLaunchKind::lkMessage:
         if (action.text.empty()) Problem(where + ": a message without text");

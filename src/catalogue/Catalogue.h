@@ -56,7 +56,9 @@ class TCatalogueError : public std::runtime_error {
 // windows and menus, a target where the kind needs one. Throws TCatalogueError.
 TCatalogue ParseCatalogue(std::string_view json, const TCatalogueTokens& tokens);
 
-// Every problem of the data instead of the first one; empty when it is sound.
+// Every problem of the data instead of the first one; empty when it is sound. Entries below
+// one that is already more than three levels deep are not read, and a message quotes at most
+// 64 bytes of any caption, name or value.
 std::vector<std::string> CheckCatalogue(std::string_view json);
 
 // The catalogue built into the program, with the configured addresses in place of the tokens.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 namespace telvix {
 
@@ -25,18 +26,113 @@ std::string ReadInfoKey(std::string_view text, std::string_view name, bool brace
   return std::string(rest.substr(0, end));
 }
 
-std::vector<std::string> ReadFileList(std::string_view text) {
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The value ReadInfoKey gives, as a part of `text`, found without an index.
+std::string_view FindValue(std::string_view text, std::string_view name, bool braced) {
+  std::string key = "#" + std::string(name) + "=";
+  if (braced) key += "{";
+  for (std::size_t at = 0; at + key.size() <= text.size(); ++at) {
+    std::size_t k = 0;
+    while (k < key.size() && LowerAscii(text[at + k]) == key[k]) ++k;
+    if (k < key.size()) continue;
+    const std::size_t begin = at + key.size();
+    std::size_t end = begin;
+    while (end < text.size() &&
+           !(braced ? text[end] == '}' : static_cast<unsigned char>(text[end]) < 32)) {
+      ++end;
+    }
+    return text.substr(begin, end - begin);
+  }
+  return {};
+}
+
+// The list as ReadFileList reads it, ending early (nothing) past either limit.
+std::optional<std::vector<std::string>> FileList(const TInfoKeys& keys, std::size_t maxFiles,
+                                                 std::size_t maxBytes) {
   std::vector<std::string> files;
+  std::size_t bytes = 0;
+  const auto add = [&](std::string_view value) {
+    bytes += value.size();
+    files.emplace_back(value);
+    return files.size() <= maxFiles && bytes <= maxBytes;
+  };
   for (std::string_view single : {"url", "url0"}) {
-    std::string value = ReadInfoKey(text, single);
-    if (!value.empty()) files.push_back(std::move(value));
+    const std::string_view value = keys.Value(single);
+    if (!value.empty() && !add(value)) return std::nullopt;
   }
   for (std::size_t n = files.size() + 1;; ++n) {
-    std::string value = ReadInfoKey(text, "url" + std::to_string(n));
+    const std::string_view value = keys.Value("url" + std::to_string(n));
     if (value.empty()) break;
-    files.push_back(std::move(value));
+    if (!add(value)) return std::nullopt;
   }
   return files;
+}
+
+}  // namespace
+
+TInfoKeys::TInfoKeys(std::string_view text) : text_(text) {
+  // Every "#" may open a key: its name runs to the first "=". Since the next control character
+  // and the next "}" only move forward as the keys do, finding each value's end costs one pass
+  // in all.
+  std::size_t control = 0;  // the first control character at or after the last value's start
+  std::size_t brace = 0;    // the first "}" likewise
+  bool controlValid = false;
+  bool braceValid = false;
+  std::string name;
+  for (std::size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
+    const std::string_view window = text.substr(at + 1, kMaxName + 1);
+    const std::size_t equals = window.find('=');
+    if (equals == std::string_view::npos) continue;
+    name.assign(window.substr(0, equals));
+    for (char& c : name) c = LowerAscii(c);
+    TFirst& first = first_[name];
+    const std::size_t begin = at + 1 + equals + 1;
+    if (first.plain.begin == std::string_view::npos) {
+      if (!controlValid || control < begin) {
+        control = begin;
+        while (control < text.size() && static_cast<unsigned char>(text[control]) >= 32) {
+          ++control;
+        }
+        controlValid = true;
+      }
+      first.plain = {begin, control};
+    }
+    if (first.braced.begin == std::string_view::npos && begin < text.size() && text[begin] == '{') {
+      if (!braceValid || brace < begin + 1) {
+        brace = text.find('}', begin + 1);
+        if (brace == std::string_view::npos) brace = text.size();
+        braceValid = true;
+      }
+      first.braced = {begin + 1, brace};
+    }
+  }
+}
+
+std::string_view TInfoKeys::Value(std::string_view name, bool braced) const {
+  if (name.size() > kMaxName || name.find('=') != std::string_view::npos) {
+    return FindValue(text_, name, braced);
+  }
+  const auto found = first_.find(std::string(name));
+  if (found == first_.end()) return {};
+  const TSpan& span = braced ? found->second.braced : found->second.plain;
+  if (span.begin == std::string_view::npos) return {};
+  return text_.substr(span.begin, span.end - span.begin);
+}
+
+std::vector<std::string> ReadFileList(std::string_view text) {
+  return ReadFileList(TInfoKeys(text));
+}
+
+std::vector<std::string> ReadFileList(const TInfoKeys& keys) {
+  constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+  return *FileList(keys, kAny, kAny);
+}
+
+std::optional<std::vector<std::string>> ReadBoundedFileList(const TInfoKeys& keys) {
+  return FileList(keys, kMaxInfoFiles, kMaxInfoFileSize);
 }
 
 namespace {

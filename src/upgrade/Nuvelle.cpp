@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "os/Files.h"
 #include "os/Resources.h"
 #include "telvix/Endpoints.h"
 #include "ui/Application.h"
@@ -140,8 +141,10 @@ void TnvNuvelle::SetCheckingInfo(bool on) {
 
 void TnvNuvelle::CheckForUpgrade() {
   if (Busy()) return;
+  // Nothing of an earlier check carries over: how its files ended belongs to that check.
   aborted_ = false;
   autoCheckMode_ = false;
+  fileFailed_ = false;
   SetCheckingInfo(true);
   SetURL(InfoFileURL);
   SetOutputFileName("");
@@ -172,19 +175,72 @@ void TnvNuvelle::Done(TnvStream* data) {
     ProcessInfoFile(data != nullptr ? data->ReadAll() : std::string());
     return;
   }
+  // A body sent without a length arrives in memory; it is stored like any other.
+  if (data != nullptr) {
+    const TStored stored = StoreBody(*data);
+    if (stored == TStored::CannotCreate) {
+      LostFile(StatusCode());
+      return;
+    }
+    if (stored == TStored::DiskFull) {
+      DiskFull();
+      return;
+    }
+  }
   if (currentFileTime_ != 0)
     SetFileTimes(currentLocalFile_, -1, currentFileTime_, currentFileTime_);
+  // A signed build checks each file as soon as it is complete: one that is not the file the
+  // publisher signed ends the upgrade before anything else is fetched.
+  if (Signed() && !DownloadMatchesSignature()) {
+    RefuseUpgrade(FormatLangString(kBadDownloadMessage, ExtractURLFileName(URL())));
+    return;
+  }
+  storedAny_ = true;
   if (OnFileDone) OnFileDone(*this, currentLocalFile_);
   DownloadNextFile(false);
+}
+
+TnvNuvelle::TStored TnvNuvelle::StoreBody(TnvStream& data) {
+  std::unique_ptr<TnvFileStream> file = TnvFileStream::Create(currentLocalFile_);
+  if (!file) return TStored::CannotCreate;
+  if (HideOutputFile()) os::MarkHiddenTemporary(currentLocalFile_);
+  const std::string body = data.ReadAll();
+  if (!file->Write(body.data(), body.size()) || !file->Flush()) {
+    file.reset();
+    services_.system.DeleteFile(currentLocalFile_);
+    return TStored::DiskFull;
+  }
+  return TStored::Ok;
+}
+
+void TnvNuvelle::DiskFull() {
+  // The transfer is not aborted, so it deletes the part it wrote once this returns; files
+  // stored before stay, as after any other failure.
+  fileFailed_ = true;
+  aborted_ = true;
+  dialogs_.CloseQuestionAndWizard();
+  if (Shows(mConnLost)) {
+    dialogs_.ShowUpgradeError(FormatLangString(kDiskFullMessage, ExtractURLFileName(URL())));
+  }
+  if (OnAborted) OnAborted(*this);
 }
 
 void TnvNuvelle::ProcessInfoFile(const std::string& body) {
   std::string_view part = body;
   signedFiles_.clear();
   downloaded_.clear();
+  // Far more than any information file of ours holds: not one.
+  if (body.size() > kMaxInfoFileSize) {
+    NoInfoFile();
+    return;
+  }
   if (Signed()) {
     // Only what the publisher signed counts: every key is read from the signed part.
     const TSignedInfo info = VerifySignedInfo(body, services_.verifySignature);
+    if (info.status == TSignedInfoStatus::TooManyFiles) {
+      NoInfoFile();
+      return;
+    }
     if (info.status != TSignedInfoStatus::Ok) {
       RefuseUpgrade(LangString(kNotSignedMessage));
       return;
@@ -201,7 +257,13 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
   // The file is in the publisher's 8-bit code page unless it is UTF-8.
   const std::string text =
       IsValidUtf8(part) ? std::string(part) : services_.system.DecodeCodePage(part);
-  fileList_ = ReadFileList(text);
+  const TInfoKeys keys(text);
+  std::optional<std::vector<std::string>> files = ReadBoundedFileList(keys);
+  if (!files) {
+    NoInfoFile();
+    return;
+  }
+  fileList_ = std::move(*files);
   if (!IsNewerVersion(text, VersionControl, VersionDate, VersionNumber, Today()) ||
       fileList_.empty()) {
     if (OnNoUpdateAvailable) OnNoUpdateAvailable(*this);
@@ -209,7 +271,7 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
     return;
   }
   bool canUpgrade = true;
-  const std::string message = ReadInfoKey(text, "message", true);
+  const std::string message(keys.Value("message", true));
   resolvedMethod_ = ReadUpgradeMethod(text);
   if (OnBeginUpgrade) OnBeginUpgrade(*this, message, resolvedMethod_, fileList_, canUpgrade);
   if (Signed()) {
@@ -238,6 +300,7 @@ void TnvNuvelle::DownloadNextFile(bool first) {
   if (first) {
     SetCheckingInfo(false);
     currentFileIndex_ = 0;
+    storedAny_ = false;
     if (Wizard.Enabled) dialogs_.ShowWizard();
   } else {
     ++currentFileIndex_;
@@ -254,11 +317,18 @@ void TnvNuvelle::DownloadNextFile(bool first) {
     SetOutputFileName(currentLocalFile_);
     currentFileTime_ = 0;
     fileFailed_ = false;
+    downloaded_.push_back(currentLocalFile_);
     if (ExtractURLFileName(url).empty()) {
       LostFile(0);  // an address that names no file cannot be stored
       return;
     }
     Read();
+    return;
+  }
+  if (!storedAny_) {
+    // Every file was lost or passed over: there is nothing to install, and the completed page
+    // and a restart would claim an upgrade that did not happen.
+    AbortUpgrade();
     return;
   }
   if (dialogs_.Wizard() != nullptr) {
@@ -342,7 +412,9 @@ void TnvNuvelle::AnyError() {
   // A file that arrived but cannot be stored (a folder the user cannot write, a name the file
   // system cannot hold) ends like a lost file, so the user can skip it or stop; otherwise the
   // wizard would wait for ever.
-  if (checkingInfo_ || fileFailed_ || StatusCode() != 200) return;
+  // A body that did not fit on the disk is reported as such when the connection-lost event
+  // follows, whatever a probe of the folder would say now.
+  if (checkingInfo_ || fileFailed_ || StatusCode() != 200 || StoreFailed()) return;
   if (!services_.system.CanCreateFile(currentLocalFile_)) LostFile(StatusCode());
 }
 
@@ -368,12 +440,20 @@ void TnvNuvelle::HTTPError(int code) {
     LostFile(code);
     return;
   }
+  NoInfoFile();
+}
+
+void TnvNuvelle::NoInfoFile() {
   if (OnNoInfoFile) OnNoInfoFile(*this);
   if (Shows(mNoInfoFile)) dialogs_.ShowUpgradeError(LangString(25));
 }
 
 void TnvNuvelle::ConnectionLost() {
   if (fileFailed_) return;
+  if (!checkingInfo_ && StoreFailed()) {
+    DiskFull();  // the body arrived but did not fit on the disk: no lost connection
+    return;
+  }
   if (OnConnLost) OnConnLost(*this);
   if (Shows(mConnLost)) dialogs_.ShowUpgradeError(LangString(30));
   StopTransfer();
@@ -406,7 +486,7 @@ std::unique_ptr<TnvNuvelle> MakeBarUpgrade(ui::TApplication& app, TNuvelleServic
                                            const std::string& infoFileURL) {
   auto n = std::make_unique<TnvNuvelle>(app, std::move(services), "nvNuvelle1");
   n->InfoFileURL = infoFileURL;
-  n->VersionDate = "12/26/2009";
+  n->VersionDate = endpoints::kVersionDate;
   n->VersionDateAutoSet = true;
   n->InfoFile.Files = {endpoints::kNewBuildUrl};
   n->InfoFile.UpgradeMsg = "最新版本V5.0推出，更新了全部无效的电视节目";

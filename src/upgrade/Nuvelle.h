@@ -97,6 +97,7 @@ struct TNuvelleServices {
 inline constexpr int kNotSignedMessage = 31;
 inline constexpr int kBadDownloadMessage = 32;
 inline constexpr int kDowngradeMessage = 33;
+inline constexpr int kDiskFullMessage = 34;
 
 class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
  public:
@@ -173,9 +174,17 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   void SetCheckingInfo(bool on);
   void ProcessInfoFile(const std::string& body);
   void DownloadNextFile(bool first);
+  enum class TStored { Ok, CannotCreate, DiskFull };
+  // Writes a body that arrived in memory to the current local file; leaves no file when it
+  // cannot be stored.
+  TStored StoreBody(TnvStream& data);
+  // Ends the upgrade because the current file did not fit on the disk.
+  void DiskFull();
   void LaunchReplacementHelper(const std::string& argument);
   void StopTransfer();
   void LostFile(int errorCode);
+  // The check found no information file, or none a sane publisher would write.
+  void NoInfoFile();
   TDateTime Today() const;
   bool Shows(TnvNuvelleShowMessages flag) const { return (ShowMessages & flag) != 0; }
   bool Signed() const { return static_cast<bool>(services_.verifySignature); }
@@ -206,6 +215,7 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   bool autoCheckStarted_ = false;
   bool autoCheckMode_ = false;
   bool fileFailed_ = false;  // this file already ended as a lost file
+  bool storedAny_ = false;   // this upgrade stored at least one file
   TnvUpgradeMethod resolvedMethod_ = TnvUpgradeMethod::umSelfUpgrade;
   std::vector<std::string> fileList_;
   std::vector<std::pair<std::string, TFileDigest>> signedFiles_;  // by address
@@ -228,7 +238,8 @@ bool IsValidUtf8(std::string_view text);
 namespace telvix {
 
 // The bar's upgrade component, with its design values: the information file at `infoFileURL`,
-// the running build dated 12/26/2009, the one-file list and the upgrade message.
+// the running build dated as configured (TELVIX_VERSION_DATE), the one-file list and the upgrade
+// message.
 std::unique_ptr<TnvNuvelle> MakeBarUpgrade(ui::TApplication& app, TNuvelleServices services,
                                            const std::string& infoFileURL);
 

@@ -74,6 +74,8 @@ std::string_view ToString(TSignedInfoStatus status) {
       return "a listed file has no SHA-256 or size";
     case TSignedInfoStatus::BadFileDigest:
       return "a listed file's SHA-256 or size is malformed";
+    case TSignedInfoStatus::TooManyFiles:
+      return "the information file lists too many files";
   }
   return "unknown status";
 }
@@ -118,16 +120,20 @@ TSignatureSplit SplitSignature(std::string_view body) {
 }
 
 std::vector<std::string> ReadFileListKeys(std::string_view text) {
-  std::vector<std::string> keys;
+  return ReadFileListKeys(TInfoKeys(text));
+}
+
+std::vector<std::string> ReadFileListKeys(const TInfoKeys& keys) {
+  std::vector<std::string> names;
   for (std::string_view single : {"url", "url0"}) {
-    if (!ReadInfoKey(text, single).empty()) keys.emplace_back(single);
+    if (!keys.Value(single).empty()) names.emplace_back(single);
   }
-  for (std::size_t n = keys.size() + 1;; ++n) {
+  for (std::size_t n = names.size() + 1;; ++n) {
     std::string key = "url" + std::to_string(n);
-    if (ReadInfoKey(text, key).empty()) break;
-    keys.push_back(std::move(key));
+    if (keys.Value(key).empty()) break;
+    names.push_back(std::move(key));
   }
-  return keys;
+  return names;
 }
 
 std::string DigestKeyFor(std::string_view urlKey) { return NumberedKey("sha256", urlKey); }
@@ -135,8 +141,13 @@ std::string SizeKeyFor(std::string_view urlKey) { return NumberedKey("size", url
 
 TSignedInfoStatus ReadFileDigest(std::string_view text, std::string_view urlKey,
                                  TFileDigest& digest) {
-  const std::string hex = ReadInfoKey(text, DigestKeyFor(urlKey));
-  const std::string size = ReadInfoKey(text, SizeKeyFor(urlKey));
+  return ReadFileDigest(TInfoKeys(text), urlKey, digest);
+}
+
+TSignedInfoStatus ReadFileDigest(const TInfoKeys& keys, std::string_view urlKey,
+                                 TFileDigest& digest) {
+  const std::string_view hex = keys.Value(DigestKeyFor(urlKey));
+  const std::string_view size = keys.Value(SizeKeyFor(urlKey));
   if (hex.empty() || size.empty()) return TSignedInfoStatus::MissingFileDigest;
   const std::optional<TSha256> sha256 = ParseSha256Hex(hex);
   const std::optional<std::uint64_t> bytes = ParseSize(size);
@@ -158,13 +169,18 @@ TSignedInfo VerifySignedInfo(std::string_view body, const TSignatureVerifier& ve
     return info;
   }
   const std::string_view text = split.signedPart;
-  std::vector<std::string> files = ReadFileList(text);
+  const TInfoKeys index(text);
+  std::optional<std::vector<std::string>> files = ReadBoundedFileList(index);
+  if (!files) {
+    info.status = TSignedInfoStatus::TooManyFiles;
+    return info;
+  }
   std::vector<TFileDigest> digests;
   if (ReadUpgradeMethod(text) != TnvUpgradeMethod::umRedirectToURL) {
-    const std::vector<std::string> keys = ReadFileListKeys(text);
+    const std::vector<std::string> keys = ReadFileListKeys(index);
     for (std::size_t i = 0; i < keys.size(); ++i) {
       TFileDigest digest;
-      const TSignedInfoStatus status = ReadFileDigest(text, keys[i], digest);
+      const TSignedInfoStatus status = ReadFileDigest(index, keys[i], digest);
       if (status != TSignedInfoStatus::Ok) {
         info.status = status;
         info.badFile = i;
@@ -175,7 +191,7 @@ TSignedInfo VerifySignedInfo(std::string_view body, const TSignatureVerifier& ve
   }
   info.status = TSignedInfoStatus::Ok;
   info.signedPart = text;
-  info.files = std::move(files);
+  info.files = std::move(*files);
   info.digests = std::move(digests);
   return info;
 }

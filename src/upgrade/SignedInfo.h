@@ -35,6 +35,7 @@ enum class TSignedInfoStatus {
   SignatureInvalid,   // the signature does not verify under the key
   MissingFileDigest,  // a listed file has no "#sha256…" or no "#size…"
   BadFileDigest,      // a listed file's digest or size is malformed
+  TooManyFiles,       // more files than an information file may list (kMaxInfoFiles)
 };
 std::string_view ToString(TSignedInfoStatus status);
 
@@ -49,6 +50,7 @@ TSignatureSplit SplitSignature(std::string_view body);
 // The keys the entries of ReadFileList(text) came from, in the same order ("url", "url0",
 // "url<N>").
 std::vector<std::string> ReadFileListKeys(std::string_view text);
+std::vector<std::string> ReadFileListKeys(const TInfoKeys& keys);
 // The digest and size keys that go with an address key: "url" → "sha256"/"size", "url0" →
 // "sha256_0"/"size_0", "url7" → "sha256_7"/"size_7".
 std::string DigestKeyFor(std::string_view urlKey);
@@ -62,6 +64,8 @@ struct TFileDigest {
 // BadFileDigest when the digest is not 64 hexadecimal digits or the size not a plain decimal
 // number.
 TSignedInfoStatus ReadFileDigest(std::string_view text, std::string_view urlKey,
+                                 TFileDigest& digest);
+TSignedInfoStatus ReadFileDigest(const TInfoKeys& keys, std::string_view urlKey,
                                  TFileDigest& digest);
 
 // Checks a signature over a message; the platform's implementation is injected so that this
@@ -81,7 +85,8 @@ struct TSignedInfo {
 };
 
 // Verifies the raw body (before any change of its character set). Every listed file needs a
-// digest, except with method 2, where nothing is downloaded.
+// digest, except with method 2, where nothing is downloaded. A list longer than an information
+// file may hold (ReadBoundedFileList) gives TooManyFiles.
 TSignedInfo VerifySignedInfo(std::string_view body, const TSignatureVerifier& verify);
 
 enum class TFileCheck { Ok, SizeMismatch, DigestMismatch };

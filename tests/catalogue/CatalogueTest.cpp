@@ -169,4 +169,33 @@ TEST(Catalogue, BrokenDataIsRejectedWithTheEntryNamed) {
   EXPECT_TRUE(telvix::CheckCatalogue(menu(leaf)).empty());
 }
 
+TEST(Catalogue, DataNestedFarTooDeepIsOneShortProblem) {
+  // 10,000 levels, each with a long caption: only the first level too deep is reported, and
+  // no message quotes more than a little of any caption.
+  const std::string caption(200, 'c');
+  std::string json = R"({"menus":[{"name":"PopupMenu2","items":[)";
+  constexpr int kLevels = 10000;
+  for (int level = 1; level <= kLevels; ++level) {
+    json +=
+        R"({"name":"G)" + std::to_string(level) + R"(","caption":")" + caption + R"(","items":[)";
+  }
+  json += R"({"name":"Leaf","caption":"x","action":{"kind":"lkShellOpen","target":"http://a/"}})";
+  for (int level = 1; level <= kLevels; ++level) json += "]}";
+  json += "]}]}";
+
+  const std::vector<std::string> problems = telvix::CheckCatalogue(json);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("(G4): more than three levels"), std::string::npos) << problems[0];
+  EXPECT_LT(problems[0].size(), 500u) << problems[0];
+  EXPECT_THROW(telvix::ParseCatalogue(json, {}), telvix::TCatalogueError);
+
+  const std::string longWindow(100000, 'W');
+  const std::vector<std::string> quoted = telvix::CheckCatalogue(
+      R"({"menus":[{"name":"PopupMenu2","items":[{"name":"N1","caption":")" + caption +
+      R"(","action":{"kind":"lkShowWindow","window":")" + longWindow + R"("}}]}]})");
+  ASSERT_EQ(quoted.size(), 1u);
+  EXPECT_NE(quoted[0].find("unknown window \"WWW"), std::string::npos);
+  EXPECT_LT(quoted[0].size(), 300u) << quoted[0];
+}
+
 }  // namespace

@@ -124,6 +124,23 @@ TEST(CatalogueCheck, NamesTheEntryOfEachFaultAndFails) {
   }
 }
 
+TEST(CatalogueCheck, DataNestedTenThousandLevelsDeepIsOneProblem) {
+  std::string json = R"({"menus": [{"name": "PopupMenu2", "items": [)";
+  for (int level = 1; level <= 10000; ++level) {
+    json += R"({"name": "G)" + std::to_string(level) + R"(", "caption": "层", "items": [)";
+  }
+  json += R"({"name": "Leaf", "caption": "台", )" + kLeaf + "}";
+  for (int level = 1; level <= 10000; ++level) json += "]}";
+  json += "]}]}";
+  TTempDir dir;
+  const auto run = RunTool({"check", dir.Write("deep.json", json)});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("PopupMenu2 › 层 › 层 › 层 › 层 (G4): more than three levels"),
+            std::string::npos)
+      << run.out.substr(0, 2000);
+  EXPECT_NE(run.out.find("\n1 problem in "), std::string::npos) << run.out.substr(0, 2000);
+}
+
 TEST(CatalogueCheck, WarnsAboutWhatTheLoaderAcceptsButAMaintainerShouldSee) {
   TTempDir dir;
   const auto run = RunTool(

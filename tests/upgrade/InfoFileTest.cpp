@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,56 @@ TEST(InfoFile, TheFileListCountsOnFromTheSingleKeys) {
        }) {
     EXPECT_EQ(telvix::ReadFileList(c.text), c.files) << c.text;
   }
+}
+
+TEST(InfoFile, TheOnePassIndexFindsWhatEachLookupFinds) {
+  const std::string longName(40, 'n');  // beyond what is indexed: looked up in the text
+  const std::string longKeys =
+      std::string("#").append(longName).append("=long\n#").append(longName + "={braced}");
+  const std::vector<std::string> names = {"date",   "url", "url1", "url2",  "message",
+                                          "method", "a",   "",     longName};
+  for (const std::string& text : {
+           std::string("#DATE=12/27/2009\r\n#date=01/01/2000\n"),
+           std::string("#message= plain\n#message={braced}#MESSAGE={second}"),
+           std::string("##url1=x#url2=y\tz"),            // keys inside keys, one line
+           std::string("#a#url1=inner\n#url1=outer\n"),  // the first "#url1=" is inside "#a…"
+           std::string("#message={say #date=01/01/2030}\n#date=12/26/2009"),
+           std::string("#url1={not braced\n#=empty name\n#url2="),
+           std::string("#message={unterminated #url1=x\n"),
+           longKeys,
+           std::string("no keys at all"),
+       }) {
+    const telvix::TInfoKeys keys(text);
+    for (const std::string& name : names) {
+      for (bool braced : {false, true}) {
+        EXPECT_EQ(keys.Value(name, braced), ReadInfoKey(text, name, braced))
+            << text << " / " << name << (braced ? " braced" : "");
+      }
+    }
+  }
+}
+
+TEST(InfoFile, AListBeyondWhatAnInformationFileHoldsIsRefused) {
+  const auto list = [](int count, const std::string& lineBreak) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+      text += "#url" + std::to_string(i) + "=http://h/f" + std::to_string(i) + lineBreak;
+    }
+    return text;
+  };
+  const std::string atLimit = list(1000, "\n");
+  const std::optional<std::vector<std::string>> files =
+      telvix::ReadBoundedFileList(telvix::TInfoKeys(atLimit));
+  ASSERT_TRUE(files.has_value());
+  EXPECT_EQ(files->size(), 1000u);
+  EXPECT_EQ(files->back(), "http://h/f1000");
+  EXPECT_EQ(telvix::ReadFileList(atLimit), *files);
+
+  const std::string beyond = list(20000, "\n");
+  EXPECT_FALSE(telvix::ReadBoundedFileList(telvix::TInfoKeys(beyond)));
+  // Keys on one line: each address runs on over every later key, far more bytes than the file.
+  const std::string oneLine = list(900, "") + std::string(2000, 'x');
+  EXPECT_FALSE(telvix::ReadBoundedFileList(telvix::TInfoKeys(oneLine)));
 }
 
 TEST(InfoFile, NewerByDateOrByNumber) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "os/Crypto.h"
 #include "os/posix/CurlHttpTransport.h"
@@ -11,6 +14,7 @@
 #include "support/FakeToolkit.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
+#include "telvix/Endpoints.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "upgrade/BarCheck.h"
@@ -31,8 +35,13 @@ class FakeUpgradeSystem : public os::IUpgradeSystem {
     written.push_back(path);
     return !image.empty();
   }
-  void DeleteFile(const std::string& path) override { deleted.push_back(path); }
+  void DeleteFile(const std::string& path) override {
+    deleted.push_back(path);
+    std::error_code error;
+    fs::remove(path, error);
+  }
   bool CanCreateFile(const std::string& path) override {
+    if (folderFull) return false;
     std::ofstream probe(path, std::ios::app);
     const bool ok = probe.good();
     probe.close();
@@ -49,6 +58,7 @@ class FakeUpgradeSystem : public os::IUpgradeSystem {
   }
   std::vector<std::string> written, deleted, started;
   std::string folder;
+  bool folderFull = false;  // not even an empty file can be created
 };
 
 class Upgrade : public ::testing::Test {
@@ -193,6 +203,30 @@ TEST_F(Upgrade, ACheckTheUserAskedForSaysWhatItFoundAndTheStartUpCheckDoesNot) {
   EXPECT_TRUE(toolkit.messageBoxes.empty());
 }
 
+TEST_F(Upgrade, AnInformationFileBeyondWhatOneHoldsIsTakenForNone) {
+  std::string manyFiles = "#date=06/30/2010\r\n";
+  for (int i = 1; i <= 20000; ++i) {
+    manyFiles += "#url" + std::to_string(i) + "=" + server.Url("/f/" + std::to_string(i)) + "\r\n";
+  }
+  const std::string tooLarge = "#date=06/30/2010\r\n#url1=" + server.Url("/f/file1.bin") + "\r\n" +
+                               std::string(telvix::kMaxInfoFileSize, ' ');
+  Serve("/many.inf", manyFiles);
+  Serve("/large.inf", tooLarge);
+  upgrade->ShowMessages = telvix::mNoInfoFile;
+  Agree(toolkit);
+  for (const char* path : {"/many.inf", "/large.inf"}) {
+    SCOPED_TRACE(path);
+    events.clear();
+    toolkit.messageBoxes.clear();
+    upgrade->InfoFileURL = server.Url(path);
+    Check();
+    EXPECT_EQ(events, std::vector<std::string>{"NoInfoFile"});
+    EXPECT_EQ(toolkit.messageBoxes.size(), 1u);
+    EXPECT_TRUE(!toolkit.messageBoxes.empty() &&
+                toolkit.messageBoxes[0].text.starts_with("File which contains upgrade"));
+  }
+}
+
 TEST_F(Upgrade, DecliningTheQuestionRaisesLaterUpgrade) {
   Serve("/telvix2005.inf", InfoWithFiles(1));
   Check();  // no modal handler: the question ends with Later
@@ -238,6 +272,123 @@ TEST_F(Upgrade, ALostFileIsSkippedOrEndsTheUpgradeAsTheUserAnswers) {
   Check();
   EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart file1.bin",
                                               "LostFile 404", "Aborted"}));
+}
+
+TEST_F(Upgrade, ACheckAfterADeclinedLostFileStillReportsALostConnection) {
+  Serve("/telvix2005.inf", InfoWithFiles(1));  // file1 is missing
+  server.server.Get("/broken.inf", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(1000, "text/plain",
+                             [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                               sink.write("#date=06/30/2010\r\n", 18);
+                               return false;  // the connection is dropped
+                             });
+  });
+  Agree(toolkit);
+  toolkit.messageBoxAnswer = ui::IDNO;  // stop at the lost file
+  Check();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "Aborted");
+
+  events.clear();
+  toolkit.messageBoxes.clear();
+  upgrade->InfoFileURL = server.Url("/broken.inf");
+  Check();
+  EXPECT_EQ(events, std::vector<std::string>{"ConnLost"});
+  ASSERT_EQ(toolkit.messageBoxes.size(), 1u);
+  EXPECT_TRUE(toolkit.messageBoxes[0].text.starts_with("Connection with remote server lost."));
+}
+
+TEST_F(Upgrade, AFileSentWithoutALengthIsStoredLikeAnyOther) {
+  Serve("/telvix2005.inf", InfoWithFiles(1));
+  server.server.Get("/f/file1.bin", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream",
+                                     [](std::size_t offset, httplib::DataSink& sink) {
+                                       if (offset == 0) sink.write("streamed build", 14);
+                                       if (offset != 0) sink.done();
+                                       return true;
+                                     });
+  });
+  Agree(toolkit);
+  Check();
+  std::ifstream stored(folder + "file1.bin.uTMP", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "streamed build");
+  EXPECT_EQ(events.back(), "EndUpgrade");
+  EXPECT_EQ(system.started.size(), 1u);
+}
+
+TEST_F(Upgrade, AnUpgradeThatStoredNothingNeitherCompletesNorRestarts) {
+  Serve("/telvix2005.inf", InfoWithFiles(2));
+  Serve("/f/file2.bin", "broken", 500);  // file1 is missing
+  Agree(toolkit);
+  toolkit.messageBoxAnswer = ui::IDYES;  // skip each
+  Check();
+  EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart file1.bin",
+                                              "LostFile 404", "FileStart file2.bin", "LostFile 500",
+                                              "Aborted"}));
+  EXPECT_EQ(toolkit.messageBoxes.size(), 2u);
+  EXPECT_TRUE(system.written.empty());
+  EXPECT_TRUE(system.started.empty());
+  EXPECT_FALSE(app.Terminated());
+}
+
+// Files written by this process may grow to `bytes` only, as on a nearly full disk: a write
+// beyond fails instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*savedSignal_)(int) = SIG_DFL;
+};
+
+TEST_F(Upgrade, AFullDiskEndsTheUpgradeAsSuchAndLeavesNoPartialFile) {
+  const std::string build(std::size_t{200} * 1024, 'b');
+  Serve("/telvix2005.inf", InfoWithFiles(2));
+  Serve("/f/file1.bin", build);  // with a length: written as it arrives
+  server.server.Get("/f/file2.bin", [&build](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream",  // no length: kept in memory
+                                     [&build](std::size_t offset, httplib::DataSink& sink) {
+                                       if (offset == 0) sink.write(build.data(), build.size());
+                                       if (offset != 0) sink.done();
+                                       return true;
+                                     });
+  });
+  Agree(toolkit);
+  for (const char* name : {"file1.bin", "file2.bin"}) {
+    SCOPED_TRACE(name);
+    upgrade->OnFileStart = [&](auto&, const std::string& url, std::int64_t, telvix::TDateTime,
+                               bool& go) {
+      go = url.ends_with(name);  // the other file is passed over
+      if (go) events.push_back("FileStart");
+    };
+    events.clear();
+    toolkit.messageBoxes.clear();
+    {
+      const FileSizeLimit nearlyFull(rlim_t{16} * 1024);
+      system.folderFull = true;
+      Check();
+      system.folderFull = false;
+    }
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart", "Aborted"}));
+    ASSERT_EQ(toolkit.messageBoxes.size(), 1u);
+    EXPECT_EQ(toolkit.messageBoxes[0].text, "There is not enough disk space to store the file " +
+                                                std::string(name) + ".\r\rNothing was installed.");
+    EXPECT_FALSE(fs::exists(folder + name + ".uTMP"));
+    EXPECT_TRUE(system.started.empty());
+  }
 }
 
 TEST_F(Upgrade, AFileThatCannotBeStoredEndsLikeALostFile) {
@@ -336,6 +487,14 @@ TEST_F(Upgrade, SettingsAndTheFirstStartAfterAnUpgrade) {
   EXPECT_EQ(restarts, 1);
 }
 
+TEST_F(Upgrade, TheBarsComponentIsDatedAsTheBuildWasConfigured) {
+  const auto bar = telvix::MakeBarUpgrade(
+      app, {owner, std::make_shared<os::posix::CurlHttpTransport>(), system, 0x0409, ""},
+      server.Url("/telvix2005.inf"));
+  EXPECT_EQ(bar->VersionDate, telvix::endpoints::kVersionDate);
+  EXPECT_NE(telvix::ParseVersionDate(bar->VersionDate, -1.0), -1.0) << bar->VersionDate;
+}
+
 TEST_F(Upgrade, AnInformationFileInTheSystemCodePageIsDecoded) {
   Serve("/telvix2005.inf", "#date=12/26/2009\r\n#message={\xd7\xee}");
   Check();
@@ -404,8 +563,11 @@ TEST_F(SignedUpgrade, AnythingNotAsSignedEndsTheUpgradeAndInstallsNothing) {
     const char* what;
     std::function<std::string(SignedUpgrade&)> info;
     std::string served;
+    std::string message;  // how the box begins
   };
   const std::string other = os::GenerateEcdsaP256Key()->privateKeyPem;
+  const std::string notSigned = "The upgrade information is not signed";
+  const std::string notAsSigned = "The downloaded file telvix2008.exe does not match";
   const Case cases[] = {
       {"one byte changed",
        [](SignedUpgrade& t) {
@@ -414,38 +576,49 @@ TEST_F(SignedUpgrade, AnythingNotAsSignedEndsTheUpgradeAndInstallsNothing) {
          text[text.find("06/30")] = '7';
          return text;
        },
-       "new build"},
+       "new build", notSigned},
       {"the file swapped after signing", [](SignedUpgrade& t) { return t.SignedInfo("new build"); },
-       "evil build"},
+       "evil build", notAsSigned},
       {"a wrong size", [](SignedUpgrade& t) { return t.SignedInfo("new build"); },
-       "new build and more"},
+       "new build and more", notAsSigned},
       {"no signature",
        [](SignedUpgrade& t) {
          std::string text = t.SignedInfo("new build");
          return text.substr(0, text.find("#signature="));
        },
-       "new build"},
+       "new build", notSigned},
       {"a foreign signature",
        [&other](SignedUpgrade& t) { return t.SignedInfo("new build", "06/30/2010", &other); },
-       "new build"},
+       "new build", notSigned},
       {"a downgrade", [](SignedUpgrade& t) { return t.SignedInfo("new build", "12/25/2009"); },
-       "new build"},
+       "new build", "The offered version is older"},
   };
+  // One pair of routes for every case: a route registered again would never be reached.
+  std::mutex mutex;
+  std::string info, served;
+  server.server.Get("/telvix2005.inf", [&](const httplib::Request&, httplib::Response& res) {
+    const std::lock_guard lock(mutex);
+    res.set_content(info, "text/plain");
+  });
+  server.server.Get("/f/telvix2008.exe", [&](const httplib::Request&, httplib::Response& res) {
+    const std::lock_guard lock(mutex);
+    res.set_content(served, "application/octet-stream");
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    server.Stop();
-    server.server.Get("/telvix2005.inf", [&](const httplib::Request&, httplib::Response& res) {
-      res.set_content(c.info(*this), "text/plain");
-    });
-    Serve("/f/telvix2008.exe", c.served);
-    server.Start();
-    upgrade->InfoFileURL = server.Url("/telvix2005.inf");
+    {
+      const std::lock_guard lock(mutex);
+      info = c.info(*this);
+      served = c.served;
+    }
     events.clear();
     toolkit.messageBoxes.clear();
     Check();
     ASSERT_FALSE(events.empty());
     ExpectNothingInstalled();
-    EXPECT_EQ(toolkit.messageBoxes.size(), 1u);
+    ASSERT_EQ(toolkit.messageBoxes.size(), 1u);
+    EXPECT_TRUE(toolkit.messageBoxes[0].text.starts_with(c.message))
+        << toolkit.messageBoxes[0].text;
   }
 }
 

@@ -20,6 +20,8 @@
 //                                                      32 download not matching its signature,
 //                                                         deleted [file name]
 //                                                      33 offered version older than the one in use
+//                                                      34 not enough disk space to store a file
+//                                                         [file name]
 // "\r" and "\n" break lines; a button text has one "&" before its accelerator key.
 #pragma once
 

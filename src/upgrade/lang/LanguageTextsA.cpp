@@ -6,7 +6,7 @@
 namespace telvix::lang_texts {
 
 constexpr std::array<Block, 12> kEnglishToFinnish = {{
-    // wlEnglish: ids 41000-41033
+    // wlEnglish: ids 41000-41034
     Block{
         "Application update wizard",
         "Downloading files...",
@@ -57,8 +57,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Nothing was installed.",
         "The offered version is older than the one you are using.\r\r"
         "Nothing was installed.",
+        "There is not enough disk space to store the file %s.\r\r"
+        "Nothing was installed.",
     },
-    // wlRussian: ids 41050-41083
+    // wlRussian: ids 41050-41084
     Block{
         "Мастер обновления программы",
         "Загрузка файлов...",
@@ -109,8 +111,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Ничего не было установлено.",
         "Предлагаемая версия старше той, которую вы используете.\r\r"
         "Ничего не было установлено.",
+        "Недостаточно места на диске для сохранения файла %s.\r\r"
+        "Ничего не было установлено.",
     },
-    // wlGerman: ids 41100-41133
+    // wlGerman: ids 41100-41134
     Block{
         "Assistent zur Programmaktualisierung",
         "Dateien werden heruntergeladen...",
@@ -163,8 +167,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Es wurde nichts installiert.",
         "Die angebotene Version ist älter als die von Ihnen verwendete.\r\r"
         "Es wurde nichts installiert.",
+        "Auf dem Datenträger ist nicht genug Platz, um die Datei %s zu speichern.\r\r"
+        "Es wurde nichts installiert.",
     },
-    // wlFrench: ids 41150-41183
+    // wlFrench: ids 41150-41184
     Block{
         "Assistant de mise à jour",
         "Téléchargement des fichiers...",
@@ -217,8 +223,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Rien n'a été installé.",
         "La version proposée est plus ancienne que celle que vous utilisez.\r\r"
         "Rien n'a été installé.",
+        "L'espace disque est insuffisant pour enregistrer le fichier %s.\r\r"
+        "Rien n'a été installé.",
     },
-    // wlSpanish: ids 41200-41233
+    // wlSpanish: ids 41200-41234
     Block{
         "Asistente de actualización",
         "Descargando archivos...",
@@ -270,8 +278,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "No se ha instalado nada.",
         "La versión ofrecida es anterior a la que está utilizando.\r\r"
         "No se ha instalado nada.",
+        "No hay espacio suficiente en el disco para guardar el archivo %s.\r\r"
+        "No se ha instalado nada.",
     },
-    // wlPortuguese: ids 41250-41283
+    // wlPortuguese: ids 41250-41284
     Block{
         "Assistente de atualização",
         "A transferir ficheiros...",
@@ -322,8 +332,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Nada foi instalado.",
         "A versão oferecida é mais antiga do que a que está a utilizar.\r\r"
         "Nada foi instalado.",
+        "Não há espaço suficiente no disco para guardar o ficheiro %s.\r\r"
+        "Nada foi instalado.",
     },
-    // wlPortugueseBrazilian: ids 41300-41333
+    // wlPortugueseBrazilian: ids 41300-41334
     Block{
         "Assistente de atualização",
         "Baixando arquivos...",
@@ -374,8 +386,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Nada foi instalado.",
         "A versão oferecida é mais antiga do que a que você está usando.\r\r"
         "Nada foi instalado.",
+        "Não há espaço suficiente em disco para salvar o arquivo %s.\r\r"
+        "Nada foi instalado.",
     },
-    // wlItalian: ids 41350-41383
+    // wlItalian: ids 41350-41384
     Block{
         "Aggiornamento guidato del programma",
         "Download dei file in corso...",
@@ -428,8 +442,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Non è stato installato nulla.",
         "La versione offerta è meno recente di quella in uso.\r\r"
         "Non è stato installato nulla.",
+        "Lo spazio su disco non è sufficiente per salvare il file %s.\r\r"
+        "Non è stato installato nulla.",
     },
-    // wlDutch: ids 41400-41433
+    // wlDutch: ids 41400-41434
     Block{
         "Wizard voor programma-updates",
         "Bestanden downloaden...",
@@ -481,8 +497,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Er is niets geïnstalleerd.",
         "De aangeboden versie is ouder dan de versie die u gebruikt.\r\r"
         "Er is niets geïnstalleerd.",
+        "Er is onvoldoende schijfruimte om het bestand %s op te slaan.\r\r"
+        "Er is niets geïnstalleerd.",
     },
-    // wlDanish: ids 41450-41483
+    // wlDanish: ids 41450-41484
     Block{
         "Guiden Programopdatering",
         "Henter filer...",
@@ -533,8 +551,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Der blev ikke installeret noget.",
         "Den tilbudte version er ældre end den, du bruger.\r\r"
         "Der blev ikke installeret noget.",
+        "Der er ikke nok diskplads til at gemme filen %s.\r\r"
+        "Der blev ikke installeret noget.",
     },
-    // wlSwedish: ids 41500-41533
+    // wlSwedish: ids 41500-41534
     Block{
         "Guiden Programuppdatering",
         "Hämtar filer...",
@@ -585,8 +605,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Ingenting installerades.",
         "Den erbjudna versionen är äldre än den du använder.\r\r"
         "Ingenting installerades.",
+        "Det finns inte tillräckligt med diskutrymme för att spara filen %s.\r\r"
+        "Ingenting installerades.",
     },
-    // wlFinnish: ids 41550-41583
+    // wlFinnish: ids 41550-41584
     Block{
         "Ohjelman päivitysavustaja",
         "Ladataan tiedostoja...",
@@ -636,6 +658,8 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "poistettiin.\r\r"
         "Mitään ei asennettu.",
         "Tarjottu versio on vanhempi kuin käyttämäsi versio.\r\r"
+        "Mitään ei asennettu.",
+        "Levyllä ei ole tarpeeksi tilaa tiedoston %s tallentamiseen.\r\r"
         "Mitään ei asennettu.",
     },
 }};

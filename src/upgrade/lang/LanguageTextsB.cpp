@@ -6,7 +6,7 @@
 namespace telvix::lang_texts {
 
 constexpr std::array<Block, 13> kEstonianToIcelandic = {{
-    // wlEstonian: ids 41600-41633
+    // wlEstonian: ids 41600-41634
     Block{
         "Programmi uuendamise viisard",
         "Failide allalaadimine...",
@@ -56,8 +56,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Midagi ei installitud.",
         "Pakutud versioon on vanem kui see, mida kasutate.\r\r"
         "Midagi ei installitud.",
+        "Faili %s salvestamiseks pole kettal piisavalt ruumi.\r\r"
+        "Midagi ei installitud.",
     },
-    // wlUkrainian: ids 41650-41683
+    // wlUkrainian: ids 41650-41684
     Block{
         "Майстер оновлення програми",
         "Завантаження файлів...",
@@ -108,8 +110,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Нічого не встановлено.",
         "Запропонована версія старіша за ту, яку ви використовуєте.\r\r"
         "Нічого не встановлено.",
+        "Недостатньо місця на диску для збереження файлу %s.\r\r"
+        "Нічого не встановлено.",
     },
-    // wlCzech: ids 41700-41733
+    // wlCzech: ids 41700-41734
     Block{
         "Průvodce aktualizací programu",
         "Stahování souborů...",
@@ -160,8 +164,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Nic nebylo nainstalováno.",
         "Nabízená verze je starší než verze, kterou používáte.\r\r"
         "Nic nebylo nainstalováno.",
+        "Na disku není dost místa pro uložení souboru %s.\r\r"
+        "Nic nebylo nainstalováno.",
     },
-    // wlHungarian: ids 41750-41783
+    // wlHungarian: ids 41750-41784
     Block{
         "Programfrissítő varázsló",
         "Fájlok letöltése...",
@@ -212,8 +218,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Nem történt telepítés.",
         "A felajánlott verzió régebbi, mint a jelenleg használt verzió.\r\r"
         "Nem történt telepítés.",
+        "Nincs elég hely a lemezen a(z) %s fájl mentéséhez.\r\r"
+        "Nem történt telepítés.",
     },
-    // wlRomanian: ids 41800-41833
+    // wlRomanian: ids 41800-41834
     Block{
         "Asistent de actualizare a programului",
         "Se descarcă fișierele...",
@@ -264,8 +272,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Nu s-a instalat nimic.",
         "Versiunea oferită este mai veche decât cea pe care o utilizați.\r\r"
         "Nu s-a instalat nimic.",
+        "Nu există suficient spațiu pe disc pentru a salva fișierul %s.\r\r"
+        "Nu s-a instalat nimic.",
     },
-    // wlCatalan: ids 41850-41883
+    // wlCatalan: ids 41850-41884
     Block{
         "Assistent d'actualització",
         "S'estan baixant els fitxers...",
@@ -317,8 +327,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "No s'ha instal·lat res.",
         "La versió oferta és més antiga que la que esteu utilitzant.\r\r"
         "No s'ha instal·lat res.",
+        "No hi ha prou espai al disc per desar el fitxer %s.\r\r"
+        "No s'ha instal·lat res.",
     },
-    // wlBasque: ids 41900-41933
+    // wlBasque: ids 41900-41934
     Block{
         "Programa eguneratzeko morroia",
         "Fitxategiak deskargatzen...",
@@ -370,8 +382,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Ez da ezer instalatu.",
         "Eskainitako bertsioa erabiltzen ari zaren bertsioa baino zaharragoa da.\r\r"
         "Ez da ezer instalatu.",
+        "Ez dago leku nahikorik diskoan %s fitxategia gordetzeko.\r\r"
+        "Ez da ezer instalatu.",
     },
-    // wlAfrikaans: ids 41950-41983
+    // wlAfrikaans: ids 41950-41984
     Block{
         "Programbywerkingsassistent",
         "Lêers word afgelaai...",
@@ -423,8 +437,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Niks is geïnstalleer nie.",
         "Die aangebode weergawe is ouer as die een wat jy gebruik.\r\r"
         "Niks is geïnstalleer nie.",
+        "Daar is nie genoeg skyfspasie om die lêer %s te stoor nie.\r\r"
+        "Niks is geïnstalleer nie.",
     },
-    // wlChineseTraditional: ids 42000-42033
+    // wlChineseTraditional: ids 42000-42034
     Block{
         "軟體更新精靈",
         "檔案下載中",
@@ -471,8 +487,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "沒有安裝任何檔案。",
         "提供的版本比您目前使用的版本舊，\r\r"
         "沒有安裝任何檔案。",
+        "磁碟空間不足，無法儲存檔案 %s。\r\r"
+        "沒有安裝任何檔案。",
     },
-    // wlChineseSimplified: ids 42050-42083
+    // wlChineseSimplified: ids 42050-42084
     Block{
         "软件升级精灵",
         "文档下载中",
@@ -519,8 +537,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "没有安装任何文件。",
         "提供的版本比您正在使用的版本旧，\r\r"
         "没有安装任何文件。",
+        "磁盘空间不足，无法保存文档%s。\r\r"
+        "没有安装任何文件。",
     },
-    // wlIndonesian: ids 42100-42133
+    // wlIndonesian: ids 42100-42134
     Block{
         "Wisaya pembaruan aplikasi",
         "Mengunduh file...",
@@ -572,8 +592,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Tidak ada yang diinstal.",
         "Versi yang ditawarkan lebih lama daripada versi yang sedang Anda gunakan.\r\r"
         "Tidak ada yang diinstal.",
+        "Ruang disk tidak cukup untuk menyimpan file %s.\r\r"
+        "Tidak ada yang diinstal.",
     },
-    // wlMalay: ids 42150-42183
+    // wlMalay: ids 42150-42184
     Block{
         "Bestari kemas kini aplikasi",
         "Memuat turun fail...",
@@ -625,8 +647,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Tiada apa-apa yang dipasang.",
         "Versi yang ditawarkan lebih lama daripada versi yang sedang anda gunakan.\r\r"
         "Tiada apa-apa yang dipasang.",
+        "Ruang cakera tidak mencukupi untuk menyimpan fail %s.\r\r"
+        "Tiada apa-apa yang dipasang.",
     },
-    // wlIcelandic: ids 42200-42233
+    // wlIcelandic: ids 42200-42234
     Block{
         "Uppfærsluhjálp forrits",
         "Sæki skrár...",
@@ -676,6 +700,8 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Sótta skráin %s passar ekki við skrána sem útgefandinn undirritaði og henni var eytt.\r\r"
         "Ekkert var sett upp.",
         "Útgáfan sem er í boði er eldri en sú sem þú notar.\r\r"
+        "Ekkert var sett upp.",
+        "Ekki er nóg pláss á diskinum til að vista skrána %s.\r\r"
         "Ekkert var sett upp.",
     },
 }};

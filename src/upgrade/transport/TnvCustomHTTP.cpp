@@ -193,6 +193,7 @@ void TnvCustomHTTP::FinishFailed(TnvTransfer& t) {
 int TnvCustomHTTP::StatusCode() const { return current_ ? current_->status : -1; }
 std::int64_t TnvCustomHTTP::ContentLength() const { return current_ ? current_->contentLength : 0; }
 std::int64_t TnvCustomHTTP::BytesRead() const { return current_ ? current_->bytesRead : 0; }
+bool TnvCustomHTTP::StoreFailed() const { return current_ && current_->storeFailed; }
 
 const std::string& TnvCustomHTTP::ContentType() const {
   static const std::string kNone;

@@ -9,6 +9,7 @@
 //   no connection, request or response          OnAnyError, OnNoResponse
 //   status 200, body complete (or no length)    OnDone
 //   status 200, body broken, short or too big   OnAnyError, OnConnectionLost
+//     (or not written to the output file: StoreFailed)
 //   any other status (404, 206, 401 given up)   OnAnyError, OnHTTPError with the body
 //   the output file cannot be created           OnAnyError
 //   OnHeaderInfo set Continue to false          OnSkipped
@@ -167,6 +168,9 @@ class TnvCustomHTTP : public TnvLoginComponent {
   int StatusCode() const;
   std::int64_t ContentLength() const;
   std::int64_t BytesRead() const;
+  // Whether the body could not be written to OutputFileName (a full disk): the transfer then
+  // ends as a lost connection.
+  bool StoreFailed() const;
   const std::string& ContentType() const;
   const std::string& RawHeaders() const;
 

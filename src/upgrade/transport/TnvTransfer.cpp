@@ -224,6 +224,7 @@ void TnvTransfer::ReadBody(TnvEventThread& thread) {
       if (detached_) return;
       if (!stream->Write(buffer.data(), static_cast<std::size_t>(n))) {
         writeFailed_ = true;  // the disk is full, or the body outgrew the memory limit
+        storeFailed = stream->IsFile();
         break;
       }
     }
@@ -231,7 +232,10 @@ void TnvTransfer::ReadBody(TnvEventThread& thread) {
     if (settings_.progress) RaiseProgress(thread);
   }
   std::lock_guard lock(mutex_);
-  if (!detached_ && !writeFailed_ && !stream->Flush()) writeFailed_ = true;
+  if (!detached_ && !writeFailed_ && !stream->Flush()) {
+    writeFailed_ = true;
+    storeFailed = stream->IsFile();
+  }
 }
 
 void TnvTransfer::RaiseProgress(TnvEventThread& thread) {

@@ -77,6 +77,7 @@ class TnvTransfer : public os::IHttpProgress {
   std::string location;
   std::int64_t contentLength = 0;
   std::int64_t bytesRead = 0;
+  bool storeFailed = false;  // the body could not be written to the output file
   TDateTime date = 0;
   TDateTime lastModified = 0;
   TDateTime expires = 0;

@@ -80,9 +80,9 @@ TEST(LanguageBlocks, EveryTextHasTheEnglishPlaceholdersInTheSameOrder) {
 }
 
 TEST(LanguageBlocks, RefusedInstallMessagesHaveOneBlankLineAndNoOtherBreak) {
-  // Unsigned information, a download unlike the signed file, an older version.
+  // Unsigned information, a download unlike the signed file, an older version, a full disk.
   for (L language : AllLanguages()) {
-    for (int index : {31, 32, 33}) {
+    for (int index : {31, 32, 33, 34}) {
       const std::string text = Text(language, index);
       SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(language) << ", index "
                                       << index << ": " << text);
@@ -160,11 +160,12 @@ TEST(LanguageBlocks, HoldTheGivenEnglishAndChineseTextsAndTheFixedStrings) {
            {42081, "升级信息没有本软件发行者的签名，\r\r没有安装任何文件。"},
            {42082, "下载的文档%s与发行者签名的文档不符，已被删除。\r\r没有安装任何文件。"},
            {42083, "提供的版本比您正在使用的版本旧，\r\r没有安装任何文件。"},
+           {42084, "磁盘空间不足，无法保存文档%s。\r\r没有安装任何文件。"},
            // Outside the table: nothing.
            {40996, ""},
-           {41034, ""},
+           {41035, ""},
            {41049, ""},
-           {42234, ""},
+           {42235, ""},
            {42250, ""},
            {0, ""},
            {-1, ""},
