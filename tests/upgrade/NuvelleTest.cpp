@@ -14,6 +14,7 @@
 #include "support/FakeToolkit.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
+#include "support/ReadFile.h"
 #include "telvix/Endpoints.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -243,8 +244,7 @@ TEST_F(Upgrade, AnAcceptedUpgradeDownloadsEveryFileThenStartsTheHelperAndCloses)
   EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade New V5.0 2", "FileStart file1.bin",
                                               "FileDone file1.bin.uTMP", "FileStart file2.bin",
                                               "FileDone file2.bin.uTMP", "EndUpgrade"}));
-  std::ifstream first(folder + "file1.bin.uTMP");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "first");
+  EXPECT_EQ(fake::ReadWholeFile(folder + "file1.bin.uTMP"), "first");
   EXPECT_TRUE(fs::exists(folder + "file2.bin.uTMP"));
   EXPECT_EQ(system.written, std::vector<std::string>{folder + "Vozudazo3"});
   EXPECT_EQ(system.started,
@@ -310,8 +310,7 @@ TEST_F(Upgrade, AFileSentWithoutALengthIsStoredLikeAnyOther) {
   });
   Agree(toolkit);
   Check();
-  std::ifstream stored(folder + "file1.bin.uTMP", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "streamed build");
+  EXPECT_EQ(fake::ReadWholeFile(folder + "file1.bin.uTMP"), "streamed build");
   EXPECT_EQ(events.back(), "EndUpgrade");
   EXPECT_EQ(system.started.size(), 1u);
 }
@@ -514,9 +513,8 @@ class SignedUpgrade : public Upgrade {
                    return os::VerifyEcdsaP256(publicKey, message, signature);
                  },
                  [](const std::string& path) -> std::optional<telvix::TSha256> {
-                   std::ifstream in(path, std::ios::binary);
-                   if (!in) return std::nullopt;
-                   return os::Sha256(std::string(std::istreambuf_iterator<char>(in), {}));
+                   if (!fs::exists(path)) return std::nullopt;
+                   return os::Sha256(fake::ReadWholeFile(path));
                  }});
     upgrade->InfoFileURL = server.Url("/telvix2005.inf");
     upgrade->VersionDate = "12/26/2009";

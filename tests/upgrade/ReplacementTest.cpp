@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "os/posix/PosixReplacementSystem.h"
+#include "support/ReadFile.h"
 #include "upgrade/helper/Replacement.h"
 
 namespace {
@@ -44,10 +45,7 @@ class Replacement : public ::testing::Test {
   void Write(const std::string& name, const std::string& content) {
     std::ofstream(dir + name, std::ios::binary) << content;
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string Read(const std::string& name) { return fake::ReadWholeFile(dir + name); }
   bool Exists(const std::string& name) { return fs::exists(dir + name); }
   static std::string Elf(const std::string& tag) {
     return std::string(

@@ -14,6 +14,7 @@
 #include "support/FakeToolkit.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
+#include "support/ReadFile.h"
 #include "ui/Application.h"
 #include "upgrade/transport/TnvCustomHTTP.h"
 
@@ -30,10 +31,7 @@ std::string Pattern(std::size_t n) {
   return s;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadFile(const fs::path& p) { return fake::ReadWholeFile(p); }
 
 class Http : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/ReadFile.h"
 #include "upgrade/utils/nvUtils.h"
 
 namespace {
@@ -167,8 +168,7 @@ TEST_F(TempDir, OpenURLStartsTheDefaultBrowserWithTheAddress) {
   for (int i = 0; i < 500 && !fs::exists(out); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::ifstream in(out);
-  std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string args = fake::ReadWholeFile(out);
   EXPECT_EQ(args, "http://www.example/a b?x=1&y=2|");
 }
 
