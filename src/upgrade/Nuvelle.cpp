@@ -154,7 +154,15 @@ void TnvNuvelle::CheckForUpgrade() {
 void TnvNuvelle::AbortUpgrade() {
   aborted_ = true;
   StopTransfer();
+  DeleteDownloads();
   if (OnAborted) OnAborted(*this);
+}
+
+void TnvNuvelle::DeleteDownloads() {
+  // An upgrade that ends without installing leaves nothing behind: not even a complete file of
+  // it may be installed later by another upgrade's helper.
+  for (const std::string& file : downloaded_) services_.system.DeleteFile(file);
+  downloaded_.clear();
 }
 
 void TnvNuvelle::StopTransfer() {
@@ -366,9 +374,7 @@ bool TnvNuvelle::DownloadMatchesSignature() {
 void TnvNuvelle::RefuseUpgrade(const std::string& message) {
   aborted_ = true;
   StopTransfer();
-  // Nothing of this upgrade may be installed later by another one's helper.
-  for (const std::string& file : downloaded_) services_.system.DeleteFile(file);
-  downloaded_.clear();
+  DeleteDownloads();
   dialogs_.ShowUpgradeError(message);
   if (OnAborted) OnAborted(*this);
 }

@@ -182,6 +182,7 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   void DiskFull();
   void LaunchReplacementHelper(const std::string& argument);
   void StopTransfer();
+  void DeleteDownloads();
   void LostFile(int errorCode);
   // The check found no information file, or none a sane publisher would write.
   void NoInfoFile();

@@ -3,7 +3,7 @@
 # a copy of the program finds a newer build on a local server that serves it slowly; yes to the
 # question; in the wizard, Cancel asks whether to abort, and that question is the top window.
 # While it is open the download waits; No lets it go on and the wizard reacts again; Cancel and
-# Yes close the wizard and stop the download, and the program runs on.
+# Yes close the wizard, stop the download and delete it, and the program runs on.
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -70,5 +70,6 @@ sleep 1
 stopped=$(size)
 sleep 1
 [ "$(size)" = "$stopped" ] || { echo "the download went on after Yes"; exit 1; }
+[ ! -e "$download" ] || { echo "the aborted download was left behind"; exit 1; }
 kill -0 $pid || { echo "the program ended"; exit 1; }
-echo "Yes: the wizard closed and the download stopped"
+echo "Yes: the wizard closed, the download stopped and was deleted"

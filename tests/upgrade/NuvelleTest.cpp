@@ -274,6 +274,18 @@ TEST_F(Upgrade, ALostFileIsSkippedOrEndsTheUpgradeAsTheUserAnswers) {
                                               "LostFile 404", "Aborted"}));
 }
 
+TEST_F(Upgrade, AnAbortedUpgradeLeavesNoneOfItsDownloads) {
+  Serve("/telvix2005.inf", InfoWithFiles(2));
+  Serve("/f/file1.bin", "first");  // file2 is missing
+  Agree(toolkit);
+  toolkit.messageBoxAnswer = ui::IDNO;  // the lost file ends the upgrade
+  Check();
+  EXPECT_EQ(events.back(), "Aborted");
+  EXPECT_FALSE(fs::exists(folder + "file1.bin.uTMP"));  // complete, but of an aborted upgrade
+  EXPECT_FALSE(fs::exists(folder + "file2.bin.uTMP"));
+  EXPECT_TRUE(system.started.empty());
+}
+
 TEST_F(Upgrade, ACheckAfterADeclinedLostFileStillReportsALostConnection) {
   Serve("/telvix2005.inf", InfoWithFiles(1));  // file1 is missing
   server.server.Get("/broken.inf", [](const httplib::Request&, httplib::Response& res) {
