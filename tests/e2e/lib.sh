@@ -69,3 +69,31 @@ PREFS
   done
   return 1
 }
+
+# An XEmbed notification area (trayer) at the bottom right of the screen; sets tray to its
+# process id.
+start_tray() {
+  trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+  tray=$!
+}
+# The program's icon: a window of ours inside trayer's panel. Prints its id and position.
+icon() {
+  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {inside=1; next}
+    inside && /\("telvix"/ {print $1, $(NF-0); exit}
+    inside && /^     0x/ {inside=0}'
+}
+wait_icon() {
+  for _ in $(seq 50); do
+    found=$(icon)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Clicks the middle of a window with the left button.
+click_middle() {
+  local x y w h
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4}
+    /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}

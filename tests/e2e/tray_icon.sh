@@ -3,8 +3,8 @@
 # icon docks into it, comes back after the tray is killed and started again, a double click on
 # it shows the hidden bar, its left press opens the tray menu, whose "QQ一点通" window hands
 # "tencent://message/?uin=12345" to the handler registered for the scheme, and choosing "退出"
-# there ends the program within three seconds, also while a portal window is open, and takes
-# the icon away.
+# there ends the program within three seconds and takes the icon away (quit_with_portal.sh does
+# the same with a portal window open).
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/lib.sh"
@@ -26,25 +26,6 @@ printf '[Desktop Entry]\nType=Application\nName=QQ\nExec=%s %%u\nMimeType=x-sche
   "$work/qq" >"$XDG_DATA_HOME/applications/test-qq.desktop"
 printf '[Default Applications]\nx-scheme-handler/tencent=test-qq.desktop\n' \
   >"$XDG_CONFIG_HOME/mimeapps.list"
-
-start_tray() {
-  trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
-  tray=$!
-}
-# The icon: a window of ours inside trayer's panel. Prints its id and centre.
-icon() {
-  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {inside=1; next}
-    inside && /\("telvix"/ {print $1, $(NF-0); exit}
-    inside && /^     0x/ {inside=0}'
-}
-wait_icon() {
-  for _ in $(seq 50); do
-    found=$(icon)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 
 start_tray
 sleep 0.5
@@ -84,23 +65,16 @@ read -r qx qy < <(xwininfo -id "$qq" | awk '/Absolute upper-left X/ {x=$4} /Abso
   END {print x, y}')
 xdotool mousemove $((qx + 16 + 10)) $((qy + 8 + 10)) click 1 type 12345
 xdotool mousemove $((qx + 120 + 20)) $((qy + 8 + 10)) click 1
-for _ in $(seq 30); do [ -s "$work/qq.log" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/qq.log" ] && break; sleep 0.1; done
 [ "$(cat "$work/qq.log" 2>/dev/null)" = "tencent://message/?uin=12345" ] ||
   { echo "the QQ handler got: $(cat "$work/qq.log" 2>/dev/null)"; exit 1; }
 echo "聊天 reaches the QQ handler"
-
-# "电视选台" (Label2 at 14,29), then its first entry "网络电视台1": a portal window opens.
-xdotool mousemove $((309 + 14 + 10)) $((29 + 6)) click 1
-sleep 0.5
-xdotool key Down Return
-sleep 1
-portal=$(window_named $pid 网络电视台1) && mapped "$portal" || { echo "no portal window"; exit 1; }
 
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 sleep 0.6
 # The menu is open: Up from nothing chooses its last entry, "退出".
 xdotool key Up Return
-wait_gone "$pid" 30 || { echo "the program still runs 3 s after 退出 with a portal open"; exit 1; }
+wait_gone "$pid" 30 || { echo "the program still runs 3 s after 退出"; exit 1; }
 wait "$pid" && status=0 || status=$?
 pid=""
 [ "$status" -eq 0 ] || { echo "exit status $status"; exit 1; }

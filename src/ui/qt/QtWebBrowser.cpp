@@ -43,8 +43,8 @@ class WebBrowserPeer : public IWebBrowserPeer, public QtWidgetPeer {
       host_.OpenExternal(address);
       return;
     }
-    if (view_ != nullptr) {
-      host_.Api()->navigate(view_, address.c_str());
+    if (const TelvixWebViewApi* api = host_.Api()) {
+      api->navigate(View(*api), address.c_str());
     } else {
       pending_.emplace_back(true, address);
     }
@@ -52,19 +52,18 @@ class WebBrowserPeer : public IWebBrowserPeer, public QtWidgetPeer {
   void Stop() override {
     if (view_ != nullptr) {
       host_.Api()->stop(view_);
-    } else {
+    } else if (host_.Api() == nullptr && !pending_.empty()) {
       pending_.emplace_back(false, std::string());
     }
   }
-  // The module arrived: create the view and replay what was asked meanwhile.
+  // The module arrived: replay what was asked meanwhile. A browser that was never asked to show
+  // a page (QQ一点通's, which only hands addresses on) gets no view at all.
   void Attach(const TelvixWebViewApi& api) {
-    view_ = api.create(container_);
-    container_->layout()->addWidget(view_);
     for (const auto& [navigate, address] : std::exchange(pending_, {})) {
       if (navigate) {
-        api.navigate(view_, address.c_str());
+        api.navigate(View(api), address.c_str());
       } else {
-        api.stop(view_);
+        api.stop(View(api));
       }
     }
   }
@@ -73,8 +72,16 @@ class WebBrowserPeer : public IWebBrowserPeer, public QtWidgetPeer {
   TWebBrowser& browser_;
   WebViewHost& host_;
   QWidget* container_;
-  QWidget* view_ = nullptr;  // a child of container_
+  QWidget* view_ = nullptr;  // a child of container_, made on the first page asked for
   std::vector<std::pair<bool, std::string>> pending_;
+
+  QWidget* View(const TelvixWebViewApi& api) {
+    if (view_ == nullptr) {
+      view_ = api.create(container_);
+      container_->layout()->addWidget(view_);
+    }
+    return view_;
+  }
 };
 
 bool DisplayedScheme(const QString& scheme) {
