@@ -9,12 +9,11 @@
 #include "telvix/Endpoints.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "upgrade/helper/UpgradeFiles.h"
 
 namespace telvix {
 
 namespace {
-
-constexpr std::string_view kTemporarySuffix = ".uTMP";
 
 std::string Upper(std::string text) {
   for (char& c : text) {
@@ -102,6 +101,7 @@ TnvNuvelle::TnvNuvelle(ui::TApplication& app, TNuvelleServices services, std::st
 
 TnvNuvelle::~TnvNuvelle() {
   checkTimer_.SetEnabled(false);
+  ReleaseUpgrade();
   dialogs_.CloseQuestionAndWizard();
 }
 
@@ -163,19 +163,42 @@ void TnvNuvelle::DeleteDownloads() {
   // it may be installed later by another upgrade's helper.
   for (const std::string& file : downloaded_) services_.system.DeleteFile(file);
   downloaded_.clear();
+  completed_.clear();
+  ReleaseUpgrade();
 }
 
 void TnvNuvelle::StopTransfer() {
   Abort();
   dialogs_.CloseQuestionAndWizard();
+  // A download that stops here is never finished: its files, partial or complete, go.
+  if (!checkingInfo_) DeleteDownloads();
+  ReleaseUpgrade();
+}
+
+void TnvNuvelle::ReleaseUpgrade() {
+  if (!upgradeLocked_) return;
+  upgradeLocked_ = false;
+  services_.system.ReleaseUpgradeLock();
+}
+
+std::string TnvNuvelle::ProgramFolder() {
+  const std::string program = services_.system.ProgramPath();
+  const std::size_t slash = program.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }
 
 std::string TnvNuvelle::LocalFileFor(const std::string& url) {
-  const std::string program = services_.system.ProgramPath();
-  const std::size_t slash = program.find_last_of("/\\");
-  const std::string folder =
-      slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
-  return folder + ExtractURLFileName(url) + std::string(kTemporarySuffix);
+  return ProgramFolder() + ExtractURLFileName(url) + std::string(kDownloadSuffix);
+}
+
+void TnvNuvelle::RemoveLeftovers() {
+  // Whatever earlier upgrades left, complete or not, was never meant for this one.
+  const std::string folder = ProgramFolder();
+  for (const std::string& name : services_.system.ListFiles(folder)) {
+    if (name.ends_with(kDownloadSuffix) || name.ends_with(kPartialSuffix)) {
+      services_.system.DeleteFile(folder + name);
+    }
+  }
 }
 
 void TnvNuvelle::Done(TnvStream* data) {
@@ -195,13 +218,22 @@ void TnvNuvelle::Done(TnvStream* data) {
       return;
     }
   }
-  if (currentFileTime_ != 0)
-    SetFileTimes(currentLocalFile_, -1, currentFileTime_, currentFileTime_);
+  if (currentFileTime_ != 0) SetFileTimes(currentPartFile_, -1, currentFileTime_, currentFileTime_);
   // A signed build checks each file as soon as it is complete: one that is not the file the
   // publisher signed ends the upgrade before anything else is fetched.
   if (Signed() && !DownloadMatchesSignature()) {
     RefuseUpgrade(FormatLangString(kBadDownloadMessage, ExtractURLFileName(URL())));
     return;
+  }
+  // Only now, complete and checked, does it carry the name of a file to install.
+  if (!services_.system.RenameFile(currentPartFile_, currentLocalFile_)) {
+    services_.system.DeleteFile(currentPartFile_);
+    LostFile(StatusCode());
+    return;
+  }
+  const std::string completed = FileNamePart(currentLocalFile_);
+  if (std::find(completed_.begin(), completed_.end(), completed) == completed_.end()) {
+    completed_.push_back(completed);
   }
   storedAny_ = true;
   if (OnFileDone) OnFileDone(*this, currentLocalFile_);
@@ -209,24 +241,24 @@ void TnvNuvelle::Done(TnvStream* data) {
 }
 
 TnvNuvelle::TStored TnvNuvelle::StoreBody(TnvStream& data) {
-  std::unique_ptr<TnvFileStream> file = TnvFileStream::Create(currentLocalFile_);
+  std::unique_ptr<TnvFileStream> file = TnvFileStream::Create(currentPartFile_);
   if (!file) return TStored::CannotCreate;
-  if (HideOutputFile()) os::MarkHiddenTemporary(currentLocalFile_);
+  if (HideOutputFile()) os::MarkHiddenTemporary(currentPartFile_);
   const std::string body = data.ReadAll();
   if (!file->Write(body.data(), body.size()) || !file->Flush()) {
     file.reset();
-    services_.system.DeleteFile(currentLocalFile_);
+    services_.system.DeleteFile(currentPartFile_);
     return TStored::DiskFull;
   }
   return TStored::Ok;
 }
 
 void TnvNuvelle::DiskFull() {
-  // The transfer is not aborted, so it deletes the part it wrote once this returns; files
-  // stored before stay, as after any other failure.
+  // Nothing of an upgrade that ends here is left for another one to install.
   fileFailed_ = true;
   aborted_ = true;
   dialogs_.CloseQuestionAndWizard();
+  DeleteDownloads();
   if (Shows(mConnLost)) {
     dialogs_.ShowUpgradeError(FormatLangString(kDiskFullMessage, ExtractURLFileName(URL())));
   }
@@ -307,8 +339,14 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
 void TnvNuvelle::DownloadNextFile(bool first) {
   if (first) {
     SetCheckingInfo(false);
+    // One copy of the program upgrades it at a time; another one's check ends quietly, as a
+    // check does while a transfer runs.
+    if (!services_.system.TakeUpgradeLock(services_.system.ProgramPath())) return;
+    upgradeLocked_ = true;
+    RemoveLeftovers();
     currentFileIndex_ = 0;
     storedAny_ = false;
+    completed_.clear();
     if (Wizard.Enabled) dialogs_.ShowWizard();
   } else {
     ++currentFileIndex_;
@@ -321,15 +359,20 @@ void TnvNuvelle::DownloadNextFile(bool first) {
                                                     static_cast<int>(fileList_.size())));
     }
     SetURL(url);
-    currentLocalFile_ = LocalFileFor(url);
-    SetOutputFileName(currentLocalFile_);
+    const std::string name = ExtractURLFileName(url);
+    currentLocalFile_ = ProgramFolder() + name + std::string(kDownloadSuffix);
+    currentPartFile_ = ProgramFolder() + name + std::string(kPartialSuffix);
+    SetOutputFileName(currentPartFile_);
     currentFileTime_ = 0;
     fileFailed_ = false;
-    downloaded_.push_back(currentLocalFile_);
-    if (ExtractURLFileName(url).empty()) {
-      LostFile(0);  // an address that names no file cannot be stored
+    if (!IsInstallableName(name)) {
+      // An address that names no file, or a name that is no file of the program's folder
+      // ("..", the helper's own), is neither downloaded nor installed.
+      LostFile(0);
       return;
     }
+    downloaded_.push_back(currentPartFile_);
+    downloaded_.push_back(currentLocalFile_);
     Read();
     return;
   }
@@ -337,6 +380,12 @@ void TnvNuvelle::DownloadNextFile(bool first) {
     // Every file was lost or passed over: there is nothing to install, and the completed page
     // and a restart would claim an upgrade that did not happen.
     AbortUpgrade();
+    return;
+  }
+  // Written afresh each time, only where this user can write, never through a link; before the
+  // completed page, which must not claim an upgrade that cannot be handed over.
+  if (!services_.system.WriteProgram(helperPath_, os::FindResource(kHelperResource))) {
+    HandOverFailed();
     return;
   }
   if (dialogs_.Wizard() != nullptr) {
@@ -350,9 +399,14 @@ void TnvNuvelle::DownloadNextFile(bool first) {
 }
 
 void TnvNuvelle::LaunchReplacementHelper(const std::string& argument) {
-  // Written afresh each time, only where this user can write, never through a link.
-  services_.system.WriteProgram(helperPath_, os::FindResource(kHelperResource));
-  services_.system.Start(helperPath_, {services_.system.ProgramPath(), argument});
+  // The program's path and the restart argument are arguments of their own, whatever they
+  // hold; then the downloads this upgrade completed, the only files the helper installs.
+  std::vector<std::string> arguments{services_.system.ProgramPath(), argument};
+  arguments.insert(arguments.end(), completed_.begin(), completed_.end());
+  if (!services_.system.Start(helperPath_, arguments)) {
+    HandOverFailed();
+    return;
+  }
   if (OnDoOwnCloseAppMethod) {
     OnDoOwnCloseAppMethod(*this);
   } else {
@@ -364,11 +418,21 @@ bool TnvNuvelle::DownloadMatchesSignature() {
   const auto signedFile = std::find_if(signedFiles_.begin(), signedFiles_.end(),
                                        [this](const auto& f) { return f.first == URL(); });
   if (signedFile == signedFiles_.end() || !services_.hashFile) return false;
-  const std::int64_t size = GetFileSize64(currentLocalFile_);
-  const std::optional<TSha256> digest = services_.hashFile(currentLocalFile_);
+  const std::int64_t size = GetFileSize64(currentPartFile_);
+  const std::optional<TSha256> digest = services_.hashFile(currentPartFile_);
   return size >= 0 && digest &&
          CheckDownloadedFile(signedFile->second, static_cast<std::uint64_t>(size), *digest) ==
              TFileCheck::Ok;
+}
+
+void TnvNuvelle::HandOverFailed() {
+  // Nothing will install the downloads: they go, and the program keeps running.
+  aborted_ = true;
+  dialogs_.CloseQuestionAndWizard();
+  services_.system.DeleteFile(helperPath_);
+  DeleteDownloads();
+  dialogs_.ShowUpgradeError(LangString(kHelperFailedMessage));
+  if (OnAborted) OnAborted(*this);
 }
 
 void TnvNuvelle::RefuseUpgrade(const std::string& message) {
@@ -387,7 +451,7 @@ void TnvNuvelle::HeaderInfo(std::int64_t contentLength, TDateTime lastModified, 
   if (MiscFilesUpgrade == TnvMiscFilesUpgradeBehavior::mfuOnlyIfSizeDifferent &&
       contentLength != 0 && fileList_.size() > 1) {
     const std::string final =
-        currentLocalFile_.substr(0, currentLocalFile_.size() - kTemporarySuffix.size());
+        currentLocalFile_.substr(0, currentLocalFile_.size() - kDownloadSuffix.size());
     if (Upper(FileNamePart(final)) != Upper(FileNamePart(services_.system.ProgramPath()))) {
       const std::int64_t size = GetFileSize64(final);
       if (size >= 0) Continue = contentLength != size;  // unchanged companions are skipped
@@ -421,7 +485,7 @@ void TnvNuvelle::AnyError() {
   // A body that did not fit on the disk is reported as such when the connection-lost event
   // follows, whatever a probe of the folder would say now.
   if (checkingInfo_ || fileFailed_ || StatusCode() != 200 || StoreFailed()) return;
-  if (!services_.system.CanCreateFile(currentLocalFile_)) LostFile(StatusCode());
+  if (!services_.system.CanCreateFile(currentPartFile_)) LostFile(StatusCode());
 }
 
 void TnvNuvelle::LostFile(int errorCode) {

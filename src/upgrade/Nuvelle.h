@@ -2,8 +2,11 @@
 // whether a newer build is published, asks the user, downloads the listed files into the
 // program's folder as "<name>.uTMP" while the wizard shows progress, then writes the replacement
 // helper, starts it and closes the program; the helper puts the files in place and starts the
-// program again with RestartParams. It is itself the HTTP component that does the transfers,
-// one at a time, and every decision runs on the user-interface thread.
+// program again with RestartParams. A download arrives as "<name>.uPART" and takes its ".uTMP"
+// name only once complete (and, in a signed build, checked); the helper installs exactly the
+// ".uTMP" files the program names to it. One copy of the program upgrades at a time. It is itself
+// the HTTP component that does the transfers, one at a time, and every decision runs on the
+// user-interface thread.
 #pragma once
 
 #include <cstdint>
@@ -98,6 +101,7 @@ inline constexpr int kNotSignedMessage = 31;
 inline constexpr int kBadDownloadMessage = 32;
 inline constexpr int kDowngradeMessage = 33;
 inline constexpr int kDiskFullMessage = 34;
+inline constexpr int kHelperFailedMessage = 35;
 
 class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
  public:
@@ -155,7 +159,8 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   TUpgradeDialogs& Dialogs() { return dialogs_; }
   const std::string& HelperPath() const { return helperPath_; }
 
-  // The local file a URL downloads into: the program's folder, the URL's file name, ".uTMP".
+  // The local file a URL's download is installed from: the program's folder, the URL's file
+  // name, ".uTMP". It arrives as "<name>.uPART" and is renamed once complete.
   std::string LocalFileFor(const std::string& url);
 
  private:
@@ -181,8 +186,14 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   // Ends the upgrade because the current file did not fit on the disk.
   void DiskFull();
   void LaunchReplacementHelper(const std::string& argument);
+  // The helper could not be written or started: the upgrade ends with a message.
+  void HandOverFailed();
   void StopTransfer();
   void DeleteDownloads();
+  std::string ProgramFolder();
+  // Deletes the ".uTMP" and ".uPART" files earlier upgrades left in the program's folder.
+  void RemoveLeftovers();
+  void ReleaseUpgrade();
   void LostFile(int errorCode);
   // The check found no information file, or none a sane publisher would write.
   void NoInfoFile();
@@ -220,9 +231,12 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   TnvUpgradeMethod resolvedMethod_ = TnvUpgradeMethod::umSelfUpgrade;
   std::vector<std::string> fileList_;
   std::vector<std::pair<std::string, TFileDigest>> signedFiles_;  // by address
-  std::vector<std::string> downloaded_;                           // this upgrade's ".uTMP" files
+  std::vector<std::string> downloaded_;  // this upgrade's files, partial and complete
+  std::vector<std::string> completed_;   // names of the ".uTMP" files it completed, in order
+  bool upgradeLocked_ = false;           // this copy holds the upgrade lock
   std::size_t currentFileIndex_ = 0;
   std::string currentLocalFile_;
+  std::string currentPartFile_;
   TDateTime currentFileTime_ = 0;
 };
 

@@ -38,7 +38,7 @@ sleep 0.5
 xdotool windowactivate --sync "$question" key Return  # yes
 sleep 1.5
 wizard=$(wait_window $pid $title) || { echo "no wizard"; exit 1; }
-download=$work/app/telvix2008.exe.uTMP
+download=$work/app/telvix2008.exe.uPART  # renamed .uTMP only once complete
 size() { stat -c %s "$download" 2>/dev/null || echo 0; }
 
 # The stacking order, bottom to top, as the window manager keeps it.
@@ -71,5 +71,6 @@ stopped=$(size)
 sleep 1
 [ "$(size)" = "$stopped" ] || { echo "the download went on after Yes"; exit 1; }
 [ ! -e "$download" ] || { echo "the aborted download was left behind"; exit 1; }
+[ ! -e "$work/app/telvix2008.exe.uTMP" ] || { echo "the aborted download was named for installing"; exit 1; }
 kill -0 $pid || { echo "the program ended"; exit 1; }
 echo "Yes: the wizard closed, the download stopped and was deleted"

@@ -11,6 +11,7 @@
 #include "os/Crypto.h"
 #include "os/posix/CurlHttpTransport.h"
 #include "os/posix/OpenSslCrypto.h"
+#include "os/posix/PosixUpgradeSystem.h"
 #include "support/FakeToolkit.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
@@ -27,14 +28,15 @@ namespace {
 namespace fs = std::filesystem;
 using telvix::TnvNuvelle;
 
-// The program lives in a temporary folder; starts and written programs are recorded.
-class FakeUpgradeSystem : public os::IUpgradeSystem {
+// The program lives in a temporary folder; starts and written programs are recorded. Files are
+// renamed, listed and locked for real.
+class FakeUpgradeSystem : public os::posix::PosixUpgradeSystem {
  public:
   std::string ProgramPath() override { return folder + "telvix"; }
   std::string HelperPath() override { return folder + "Vozudazo3"; }
-  bool WriteProgram(const std::string& path, std::span<const unsigned char> image) override {
+  bool WriteProgram(const std::string& path, std::span<const unsigned char>) override {
     written.push_back(path);
-    return !image.empty();
+    return helperWritable;  // this test program carries no helper: `image` is empty
   }
   void DeleteFile(const std::string& path) override {
     deleted.push_back(path);
@@ -49,17 +51,22 @@ class FakeUpgradeSystem : public os::IUpgradeSystem {
     if (ok && fs::file_size(path) == 0) fs::remove(path);
     return ok;
   }
-  void Start(const std::string& program, const std::vector<std::string>& args) override {
+  bool Start(const std::string& program, const std::vector<std::string>& args) override {
     std::string line = program;
     for (const auto& a : args) line += " " + a;
     started.push_back(line);
+    startedArguments.push_back(args);
+    return helperStarts;
   }
   std::string DecodeCodePage(std::string_view bytes) override {
     return "decoded:" + std::string(bytes);
   }
   std::vector<std::string> written, deleted, started;
+  std::vector<std::vector<std::string>> startedArguments;
   std::string folder;
   bool folderFull = false;  // not even an empty file can be created
+  bool helperWritable = true;
+  bool helperStarts = true;
 };
 
 class Upgrade : public ::testing::Test {
@@ -247,9 +254,125 @@ TEST_F(Upgrade, AnAcceptedUpgradeDownloadsEveryFileThenStartsTheHelperAndCloses)
   EXPECT_EQ(fake::ReadWholeFile(folder + "file1.bin.uTMP"), "first");
   EXPECT_TRUE(fs::exists(folder + "file2.bin.uTMP"));
   EXPECT_EQ(system.written, std::vector<std::string>{folder + "Vozudazo3"});
-  EXPECT_EQ(system.started,
-            std::vector<std::string>{folder + "Vozudazo3 " + folder + "telvix +/afterupgrade0"});
+  EXPECT_EQ(system.startedArguments,
+            (std::vector<std::vector<std::string>>{
+                {folder + "telvix", "+/afterupgrade0", "file1.bin.uTMP", "file2.bin.uTMP"}}));
+  EXPECT_EQ(system.started.size(), 1u);
+  EXPECT_TRUE(system.started.empty() || system.started[0].starts_with(folder + "Vozudazo3 "));
   EXPECT_TRUE(app.Terminated());
+}
+
+TEST_F(Upgrade, WhatEarlierUpgradesLeftIsRemovedAndOnlyThisOnesFilesGoToTheHelper) {
+  // A program and a data file of upgrades that broke off or were never installed.
+  std::ofstream(folder + "telvix.uTMP") << "half a program";
+  std::ofstream(folder + "file1.bin.uTMP") << "stale";
+  std::ofstream(folder + "old.bin.uPART") << "part";
+  std::ofstream(folder + "notes.txt") << "mine";
+  Serve("/telvix2005.inf", InfoWithFiles(1));
+  Serve("/f/file1.bin", "first");
+  Agree(toolkit);
+  Check();
+  EXPECT_EQ(events.back(), "EndUpgrade");
+  EXPECT_FALSE(fs::exists(folder + "telvix.uTMP"));
+  EXPECT_FALSE(fs::exists(folder + "old.bin.uPART"));
+  EXPECT_EQ(fake::ReadWholeFile(folder + "file1.bin.uTMP"), "first");
+  EXPECT_EQ(fake::ReadWholeFile(folder + "notes.txt"), "mine");
+  EXPECT_EQ(system.startedArguments,
+            (std::vector<std::vector<std::string>>{
+                {folder + "telvix", "+/afterupgrade0", "file1.bin.uTMP"}}));
+}
+
+TEST_F(Upgrade, ADownloadIsNamedForInstallingOnlyOnceCompleteAndABrokenOneLeavesNothing) {
+  Serve("/telvix2005.inf", InfoWithFiles(2));
+  Serve("/f/file1.bin", std::string(64 * 1024, 'a'));
+  server.server.Get("/f/file2.bin", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(100000, "application/octet-stream",
+                             [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (offset > 0) return false;  // the connection is dropped
+                               const std::string part(8192, 'b');
+                               sink.write(part.data(), part.size());
+                               return true;
+                             });
+  });
+  std::vector<std::string> seenDuringTransfer;
+  upgrade->OnProgress = [&](auto&, const std::string& url, std::int64_t, std::int64_t bytesRead,
+                            std::int64_t, std::int64_t, std::uint8_t, std::uint8_t, float) {
+    const std::string name = url.substr(url.rfind('/') + 1);
+    if (bytesRead > 0 && fs::exists(folder + name + ".uTMP"))
+      seenDuringTransfer.push_back(name + ".uTMP");
+  };
+  Agree(toolkit);
+  Check();
+  EXPECT_EQ(events.back(), "ConnLost");
+  EXPECT_TRUE(seenDuringTransfer.empty()) << seenDuringTransfer.front();
+  EXPECT_FALSE(fs::exists(folder + "file2.bin.uTMP"));
+  EXPECT_FALSE(fs::exists(folder + "file2.bin.uPART"));
+  EXPECT_TRUE(system.started.empty());
+}
+
+TEST_F(Upgrade, ANameThatIsNoFileOfTheProgramsFolderIsNeitherDownloadedNorInstalled) {
+  int requests = 0;
+  server.server.Get(R"(/f/.*)", [&requests](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.set_content("body", "application/octet-stream");
+  });
+  Agree(toolkit);
+  toolkit.messageBoxAnswer = ui::IDNO;
+  for (const std::string name : {"..", ".", "Vozudazo3"}) {
+    SCOPED_TRACE(name);
+    events.clear();
+    Serve("/" + name + ".inf", "#date=06/30/2010\r\n#url1=" + server.Url("/f/" + name) + "\r\n");
+    upgrade->InfoFileURL = server.Url("/" + name + ".inf");
+    Check();
+    EXPECT_EQ(events, (std::vector<std::string>{"BeginUpgrade  1", "LostFile 0", "Aborted"}));
+  }
+  EXPECT_EQ(requests, 0);
+  EXPECT_TRUE(system.started.empty());
+}
+
+TEST_F(Upgrade, WhileAnotherCopyUpgradesTheProgramThisOnesUpgradeEndsQuietly) {
+  os::posix::PosixUpgradeSystem otherCopy;
+  ASSERT_TRUE(otherCopy.TakeUpgradeLock(folder + "telvix"));
+  std::ofstream(folder + "file1.bin.uPART") << "the other copy's download";
+  Serve("/telvix2005.inf", InfoWithFiles(1));
+  Serve("/f/file1.bin", "first");
+  Agree(toolkit);
+  Check();
+  EXPECT_EQ(events, std::vector<std::string>{"BeginUpgrade New V5.0 1"});
+  EXPECT_TRUE(toolkit.messageBoxes.empty());
+  EXPECT_EQ(toolkit.modalForms, std::vector<std::string>{"nvNuvelleUpgradeMessageForm"});
+  EXPECT_EQ(fake::ReadWholeFile(folder + "file1.bin.uPART"), "the other copy's download");
+  EXPECT_TRUE(system.started.empty());
+
+  otherCopy.ReleaseUpgradeLock();  // once the other copy is done, this one may upgrade
+  events.clear();
+  Check();
+  EXPECT_EQ(events.back(), "EndUpgrade");
+  EXPECT_EQ(fake::ReadWholeFile(folder + "file1.bin.uTMP"), "first");
+}
+
+TEST_F(Upgrade, AHelperThatCannotBeWrittenOrStartedIsReportedAndTheProgramKeepsRunning) {
+  Serve("/telvix2005.inf", InfoWithFiles(1));
+  Serve("/f/file1.bin", "first");
+  Agree(toolkit);
+  for (const bool writable : {false, true}) {
+    SCOPED_TRACE(writable ? "cannot be started" : "cannot be written");
+    system.helperWritable = writable;
+    system.helperStarts = false;
+    events.clear();
+    toolkit.messageBoxes.clear();
+    Check();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "Aborted");
+    ASSERT_EQ(toolkit.messageBoxes.size(), 1u);
+    EXPECT_EQ(toolkit.messageBoxes[0].text,
+              "The upgrade helper could not be written or started.\r\rNothing was installed.");
+    EXPECT_FALSE(fs::exists(folder + "file1.bin.uTMP"));
+    EXPECT_FALSE(app.Terminated());
+  }
+  // Written but not started: the wizard said it was done, the helper file goes again.
+  EXPECT_EQ(system.started.size(), 1u);
+  EXPECT_EQ(std::count(system.deleted.begin(), system.deleted.end(), folder + "Vozudazo3"), 3);
 }
 
 TEST_F(Upgrade, ALostFileIsSkippedOrEndsTheUpgradeAsTheUserAnswers) {

@@ -20,8 +20,20 @@ using std::chrono::milliseconds;
 // The real file operations; starting programs and the information box are only recorded.
 class RecordingSystem : public os::posix::PosixReplacementSystem {
  public:
+  bool ReplaceFile(const std::string& from, const std::string& to) override {
+    // What a kill right after this step would leave: is the file that now carries the name
+    // allowed to run?
+    const bool moved = PosixReplacementSystem::ReplaceFile(from, to);
+    if (moved) runnableOnceMoved.push_back(access(to.c_str(), X_OK) == 0);
+    return moved;
+  }
   long Start(const std::string& path, const std::string& parameters) override {
     starts.push_back(path + " " + parameters);
+    previousKeptAtStart.push_back(access((path + ".old").c_str(), F_OK) == 0);
+    if (failingStarts > 0) {
+      --failingStarts;
+      return 0;
+    }
     return static_cast<long>(starts.size());
   }
   void WaitForExit(long process) override { waited.push_back(process); }
@@ -31,6 +43,9 @@ class RecordingSystem : public os::posix::PosixReplacementSystem {
   std::vector<std::string> starts;
   std::vector<long> waited;
   std::string information;
+  std::vector<bool> runnableOnceMoved;
+  std::vector<bool> previousKeptAtStart;
+  int failingStarts = 0;  // so many starts fail, as for a program that cannot run
 };
 
 class Replacement : public ::testing::Test {
@@ -65,7 +80,8 @@ TEST_F(Replacement, ADownloadedProgramReplacesTheRunningOneWhateverItsName) {
   Write("prog", Elf("old"));
   Write("prog2010.uTMP", Elf("new"));
   Write("data.ini.uTMP", "[data]");
-  telvix::RunReplacement({dir + "prog", "+/afterupgrade0"}, system);
+  telvix::RunReplacement({dir + "prog", "+/afterupgrade0", "prog2010.uTMP", "data.ini.uTMP"},
+                         system);
   EXPECT_EQ(Read("prog"), Elf("new"));
   EXPECT_TRUE(Runnable("prog"));
   EXPECT_EQ(Read("data.ini"), "[data]");
@@ -78,7 +94,7 @@ TEST_F(Replacement, TheProgramsOwnDownloadAndASecondProgramKeepTheirNames) {
   Write("prog", Elf("old"));
   Write("prog.uTMP", Elf("new"));
   Write("tool.uTMP", Elf("tool"));
-  telvix::RunReplacement({dir + "prog", "+/afterupgrade0"}, system);
+  telvix::RunReplacement({dir + "prog", "+/afterupgrade0", "tool.uTMP", "prog.uTMP"}, system);
   EXPECT_EQ(Read("prog"), Elf("new"));
   EXPECT_EQ(Read("tool"), Elf("tool"));
   EXPECT_TRUE(Runnable("tool"));
@@ -87,7 +103,7 @@ TEST_F(Replacement, TheProgramsOwnDownloadAndASecondProgramKeepTheirNames) {
 TEST_F(Replacement, AnExternalSetupRunsThenGoesAndTheProgramStartsAfterIt) {
   Write("prog", Elf("old"));
   Write("setup.uTMP", Elf("setup"));
-  telvix::RunReplacement({dir + "prog", "+/afterupgrade1"}, system);
+  telvix::RunReplacement({dir + "prog", "+/afterupgrade1", "setup.uTMP"}, system);
   EXPECT_EQ(system.starts,
             (std::vector<std::string>{dir + "setup /afterupgrade", dir + "prog /afterupgrade"}));
   EXPECT_EQ(system.waited, std::vector<long>{1});
@@ -98,18 +114,79 @@ TEST_F(Replacement, AnExternalSetupRunsThenGoesAndTheProgramStartsAfterIt) {
 TEST_F(Replacement, AnExternalUpgradeWithoutASetupStartsTheProgramOnce) {
   Write("prog", Elf("old"));
   Write("notes.txt.uTMP", "text");
-  telvix::RunReplacement({dir + "prog", "+/afterupgrade1"}, system);
+  telvix::RunReplacement({dir + "prog", "+/afterupgrade1", "notes.txt.uTMP"}, system);
   EXPECT_EQ(system.starts, std::vector<std::string>{dir + "prog /afterupgrade"});
   EXPECT_EQ(Read("notes.txt"), "text");
 }
 
-TEST_F(Replacement, APathWithBlanksIsRebuiltFromTheArguments) {
-  fs::create_directory(dir + "My Programs");
-  Write("My Programs/prog", Elf("old"));
-  Write("My Programs/prog.uTMP", Elf("new"));
-  telvix::RunReplacement({dir + "My", "Programs/prog", "+/afterupgrade0"}, system);
-  EXPECT_EQ(Read("My Programs/prog"), Elf("new"));
-  EXPECT_EQ(system.starts, std::vector<std::string>{dir + "My Programs/prog /afterupgrade"});
+TEST_F(Replacement, TheProgramsPathIsTakenWholeWhateverCharactersItHolds) {
+  for (const std::string sub : {"My Programs", "tools+c++", "a +b", "x +/afterupgrade0"}) {
+    SCOPED_TRACE(sub);
+    system.starts.clear();
+    fs::create_directories(dir + sub);
+    Write(sub + "/prog", Elf("old"));
+    Write(sub + "/prog.uTMP", Elf("new"));
+    telvix::RunReplacement({dir + sub + "/prog", "+/afterupgrade0", "prog.uTMP"}, system);
+    EXPECT_EQ(Read(sub + "/prog"), Elf("new"));
+    EXPECT_EQ(system.starts, std::vector<std::string>{dir + sub + "/prog /afterupgrade"});
+  }
+}
+
+TEST_F(Replacement, OnlyTheDownloadsTheProgramNamesAreInstalled) {
+  fs::create_directory(dir + "app");
+  Write("app/prog", Elf("old"));
+  Write("app/data.ini.uTMP", "[data]");
+  Write("app/prog.uTMP", Elf("half a program"));  // left by an upgrade that broke off
+  Write("app/Vozudazo3.uTMP", Elf("helper"));
+  Write("app/notes.txt", "mine");
+  Write("escape.uTMP", "outside");
+  fs::create_directory(dir + "app/sub");
+  Write("app/sub/x.uTMP", "below");
+  const std::vector<std::string> refused{"../escape.uTMP", "sub/x.uTMP",     "..uTMP",   "...uTMP",
+                                         ".uTMP",          "Vozudazo3.uTMP", "notes.txt"};
+  std::vector<std::string> arguments{dir + "app/prog", "+/afterupgrade0", "data.ini.uTMP"};
+  arguments.insert(arguments.end(), refused.begin(), refused.end());
+  const auto outcome = telvix::RunReplacement(arguments, system);
+  EXPECT_EQ(outcome.moved, std::vector<std::string>{dir + "app/data.ini"});
+  EXPECT_EQ(outcome.refused, refused);
+  EXPECT_EQ(Read("app/prog"), Elf("old"));
+  EXPECT_EQ(Read("app/prog.uTMP"), Elf("half a program"));
+  EXPECT_EQ(Read("app/Vozudazo3.uTMP"), Elf("helper"));
+  EXPECT_EQ(Read("escape.uTMP"), "outside");
+  EXPECT_EQ(Read("app/sub/x.uTMP"), "below");
+  EXPECT_EQ(Read("app/notes.txt"), "mine");
+  EXPECT_FALSE(Exists("escape") || Exists("app/sub/x") || Exists("app/Vozudazo3"));
+  EXPECT_EQ(system.starts, std::vector<std::string>{dir + "app/prog /afterupgrade"});
+}
+
+TEST_F(Replacement, TheProgramCanRunTheMomentItIsReplacedAndThePreviousOneStaysUntilItStarted) {
+  Write("prog", Elf("old"));
+  chmod((dir + "prog").c_str(), 0755);
+  Write("prog2010.uTMP", Elf("new"));  // as downloaded: not allowed to run
+  const auto outcome =
+      telvix::RunReplacement({dir + "prog", "+/afterupgrade0", "prog2010.uTMP"}, system);
+  EXPECT_EQ(system.runnableOnceMoved, std::vector<bool>{true});
+  EXPECT_EQ(system.previousKeptAtStart, std::vector<bool>{true});
+  EXPECT_FALSE(outcome.restored);
+  EXPECT_EQ(Read("prog"), Elf("new"));
+  EXPECT_FALSE(Exists("prog.old"));  // started: no longer needed
+}
+
+TEST_F(Replacement, ANewProgramThatCannotStartGivesWayToThePreviousOne) {
+  Write("prog", Elf("old"));
+  chmod((dir + "prog").c_str(), 0755);
+  Write("prog.uTMP", Elf("broken"));
+  Write("data.ini.uTMP", "[data]");
+  system.failingStarts = 1;
+  const auto outcome = telvix::RunReplacement(
+      {dir + "prog", "+/afterupgrade0", "prog.uTMP", "data.ini.uTMP"}, system);
+  EXPECT_TRUE(outcome.restored);
+  EXPECT_EQ(Read("prog"), Elf("old"));
+  EXPECT_TRUE(Runnable("prog"));
+  EXPECT_FALSE(Exists("prog.old"));
+  EXPECT_EQ(Read("data.ini"), "[data]");
+  // The previous program starts as it was: for it, nothing was upgraded.
+  EXPECT_EQ(system.starts, (std::vector<std::string>{dir + "prog /afterupgrade", dir + "prog "}));
 }
 
 TEST_F(Replacement, AMoveThatFailsLeavesBothFilesAndTheRestGoesOn) {
@@ -117,7 +194,8 @@ TEST_F(Replacement, AMoveThatFailsLeavesBothFilesAndTheRestGoesOn) {
   fs::create_directories(dir + "data.ini/keep");  // cannot be replaced by a file
   Write("data.ini.uTMP", "[data]");
   Write("prog.uTMP", Elf("new"));
-  const auto outcome = telvix::RunReplacement({dir + "prog", "+/afterupgrade0"}, system);
+  const auto outcome = telvix::RunReplacement(
+      {dir + "prog", "+/afterupgrade0", "data.ini.uTMP", "prog.uTMP"}, system);
   EXPECT_TRUE(Exists("data.ini.uTMP"));
   EXPECT_TRUE(fs::is_directory(dir + "data.ini"));
   EXPECT_EQ(outcome.failed, std::vector<std::string>{dir + "data.ini.uTMP"});
@@ -131,8 +209,8 @@ TEST_F(Replacement, ItWaitsForTheProgramToEndButNotForEver) {
   // A running copy holds its shared lock.
   const int running = open((dir + "prog").c_str(), O_RDONLY);
   ASSERT_EQ(flock(running, LOCK_SH), 0);
-  auto outcome =
-      telvix::RunReplacement({dir + "prog", "+/afterupgrade0"}, system, milliseconds(300));
+  auto outcome = telvix::RunReplacement({dir + "prog", "+/afterupgrade0", "prog.uTMP"}, system,
+                                        milliseconds(300));
   EXPECT_TRUE(outcome.waitedTooLong);
   EXPECT_TRUE(Exists("prog.uTMP"));  // left for the next upgrade
   EXPECT_TRUE(system.starts.empty());
@@ -141,7 +219,8 @@ TEST_F(Replacement, ItWaitsForTheProgramToEndButNotForEver) {
     std::this_thread::sleep_for(milliseconds(200));
     close(running);
   });
-  outcome = telvix::RunReplacement({dir + "prog", "+/afterupgrade0"}, system, milliseconds(5000));
+  outcome = telvix::RunReplacement({dir + "prog", "+/afterupgrade0", "prog.uTMP"}, system,
+                                   milliseconds(5000));
   ends.join();
   EXPECT_FALSE(outcome.waitedTooLong);
   EXPECT_EQ(Read("prog"), Elf("new"));

@@ -104,8 +104,18 @@ bool PosixReplacementSystem::ReplaceFile(const std::string& from, const std::str
 }
 
 void PosixReplacementSystem::MarkInstalled(const std::string& path, bool program, bool) {
-  // No hidden or archive attributes here; a program must be allowed to run.
-  if (program || IsProgramImage(path, {})) chmod(path.c_str(), 0755);
+  // No hidden or archive attributes here; a program must be allowed to run. The download itself
+  // is changed, never a file a link points to.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  if (program || IsProgramImage(path, {})) fchmod(fd, 0755);
+  close(fd);
+}
+
+bool PosixReplacementSystem::KeepCopy(const std::string& path, const std::string& copy) {
+  // A second name of the same file: it costs nothing and keeps the file as it is, mode and all.
+  unlink(copy.c_str());
+  return link(path.c_str(), copy.c_str()) == 0;
 }
 
 long PosixReplacementSystem::Start(const std::string& path, const std::string& parameters) {

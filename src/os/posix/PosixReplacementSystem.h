@@ -19,6 +19,7 @@ class PosixReplacementSystem : public telvix::IReplacementSystem {
   bool IsProgramImage(const std::string& path, const std::string& finalName) override;
   bool ReplaceFile(const std::string& from, const std::string& to) override;
   void MarkInstalled(const std::string& path, bool program, bool hidden) override;
+  bool KeepCopy(const std::string& path, const std::string& copy) override;
   long Start(const std::string& path, const std::string& parameters) override;
   void WaitForExit(long process) override;
   void Delete(const std::string& path) override;

@@ -1,21 +1,25 @@
 #include "os/posix/PosixUpgradeSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include "upgrade/helper/UpgradeFiles.h"
 
 extern char** environ;
 
 namespace os::posix {
 
 namespace {
-
-constexpr const char* kHelperName = "Vozudazo3";
 
 // A folder that exists, is a real folder (not a link), belongs to this user and only this user
 // may write.
@@ -48,7 +52,7 @@ std::string PosixUpgradeSystem::ProgramPath() {
 
 std::string PosixUpgradeSystem::HelperPath() {
   const std::string folder = PrivateFolder();
-  return folder.empty() ? std::string() : folder + "/" + kHelperName;
+  return folder.empty() ? std::string() : folder + "/" + std::string(telvix::kHelperName);
 }
 
 bool PosixUpgradeSystem::WriteProgram(const std::string& path,
@@ -73,6 +77,25 @@ void PosixUpgradeSystem::DeleteFile(const std::string& path) {
   if (!path.empty()) unlink(path.c_str());
 }
 
+bool PosixUpgradeSystem::RenameFile(const std::string& from, const std::string& to) {
+  return !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::vector<std::string> PosixUpgradeSystem::ListFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  const auto closer = [](DIR* d) { closedir(d); };
+  std::unique_ptr<DIR, decltype(closer)> dir(opendir(folder.empty() ? "." : folder.c_str()),
+                                             closer);
+  if (!dir) return names;
+  const std::string prefix = folder.empty() || folder.ends_with('/') ? folder : folder + "/";
+  while (const dirent* entry = readdir(dir.get())) {
+    struct stat st {};
+    const std::string name = entry->d_name;
+    if (lstat((prefix + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+  }
+  return names;
+}
+
 bool PosixUpgradeSystem::CanCreateFile(const std::string& path) {
   if (access(path.c_str(), F_OK) == 0) return access(path.c_str(), W_OK) == 0;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -82,7 +105,7 @@ bool PosixUpgradeSystem::CanCreateFile(const std::string& path) {
   return true;
 }
 
-void PosixUpgradeSystem::Start(const std::string& program,
+bool PosixUpgradeSystem::Start(const std::string& program,
                                const std::vector<std::string>& arguments) {
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -91,8 +114,36 @@ void PosixUpgradeSystem::Start(const std::string& program,
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // it outlives this program
   pid_t pid = 0;
-  posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
+  return error == 0;
+}
+
+PosixUpgradeSystem::~PosixUpgradeSystem() { ReleaseUpgradeLock(); }
+
+bool PosixUpgradeSystem::TakeUpgradeLock(const std::string& programPath) {
+  if (lockFd_ >= 0) return true;
+  const std::size_t slash = programPath.rfind('/');
+  const std::string path = programPath.substr(0, slash + 1) + "." +
+                           programPath.substr(slash == std::string::npos ? 0 : slash + 1) +
+                           ".uLOCK";
+  // Readable by everyone: a copy run by another user can lock it too. Never through a link.
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return true;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    close(fd);
+    return !busy;  // a file system without locks cannot keep any copy from upgrading
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+void PosixUpgradeSystem::ReleaseUpgradeLock() {
+  if (lockFd_ < 0) return;
+  close(lockFd_);  // closing the only descriptor releases the lock
+  lockFd_ = -1;
 }
 
 std::string PosixUpgradeSystem::DecodeCodePage(std::string_view bytes) {

@@ -1,9 +1,9 @@
-// The upgrade dialogs' string table: three fixed strings and one block of 35 messages for each
+// The upgrade dialogs' string table: three fixed strings and one block of 36 messages for each
 // of 25 languages, the process-wide choice of block (StringTableBase) and the routines that read
 // and format the messages. Texts are UTF-8.
 //
 // Ids: 40997–40999 are the fixed strings; the block of language value v starts at
-// 41000 + 50 × (v − 1) and uses its first 35 ids (indices 0–34). Any other id is empty text.
+// 41000 + 50 × (v − 1) and uses its first 36 ids (indices 0–35). Any other id is empty text.
 //
 // Threads: all functions may be called from any thread. StringTableBase is one atomic value
 // shared by the whole process; the upgrade controllers set it when their language is assigned.
@@ -47,7 +47,7 @@ enum class TnvNuvelleLanguage : std::uint8_t {
 };
 
 inline constexpr int kLanguageCount = 25;      // wlEnglish … wlIcelandic
-inline constexpr int kLangStringCount = 35;    // used indices 0 … 34 of each block
+inline constexpr int kLangStringCount = 36;    // used indices 0 … 35 of each block
 inline constexpr int kLanguageBlockSize = 50;  // ids reserved per block
 
 // The fixed strings.

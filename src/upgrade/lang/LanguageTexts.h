@@ -22,6 +22,8 @@
 //                                                      33 offered version older than the one in use
 //                                                      34 not enough disk space to store a file
 //                                                         [file name]
+//                                                      35 the upgrade helper could not be written
+//                                                         or started
 // "\r" and "\n" break lines; a button text has one "&" before its accelerator key.
 #pragma once
 

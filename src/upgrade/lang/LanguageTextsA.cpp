@@ -6,7 +6,7 @@
 namespace telvix::lang_texts {
 
 constexpr std::array<Block, 12> kEnglishToFinnish = {{
-    // wlEnglish: ids 41000-41034
+    // wlEnglish: ids 41000-41035
     Block{
         "Application update wizard",
         "Downloading files...",
@@ -59,8 +59,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Nothing was installed.",
         "There is not enough disk space to store the file %s.\r\r"
         "Nothing was installed.",
+        "The upgrade helper could not be written or started.\r\r"
+        "Nothing was installed.",
     },
-    // wlRussian: ids 41050-41084
+    // wlRussian: ids 41050-41085
     Block{
         "Мастер обновления программы",
         "Загрузка файлов...",
@@ -113,8 +115,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Ничего не было установлено.",
         "Недостаточно места на диске для сохранения файла %s.\r\r"
         "Ничего не было установлено.",
+        "Не удалось записать или запустить вспомогательную программу обновления.\r\r"
+        "Ничего не было установлено.",
     },
-    // wlGerman: ids 41100-41134
+    // wlGerman: ids 41100-41135
     Block{
         "Assistent zur Programmaktualisierung",
         "Dateien werden heruntergeladen...",
@@ -169,8 +173,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Es wurde nichts installiert.",
         "Auf dem Datenträger ist nicht genug Platz, um die Datei %s zu speichern.\r\r"
         "Es wurde nichts installiert.",
+        "Das Hilfsprogramm der Aktualisierung konnte nicht geschrieben oder gestartet werden.\r\r"
+        "Es wurde nichts installiert.",
     },
-    // wlFrench: ids 41150-41184
+    // wlFrench: ids 41150-41185
     Block{
         "Assistant de mise à jour",
         "Téléchargement des fichiers...",
@@ -225,8 +231,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Rien n'a été installé.",
         "L'espace disque est insuffisant pour enregistrer le fichier %s.\r\r"
         "Rien n'a été installé.",
+        "Le programme auxiliaire de la mise à jour n'a pas pu être écrit ou lancé.\r\r"
+        "Rien n'a été installé.",
     },
-    // wlSpanish: ids 41200-41234
+    // wlSpanish: ids 41200-41235
     Block{
         "Asistente de actualización",
         "Descargando archivos...",
@@ -280,8 +288,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "No se ha instalado nada.",
         "No hay espacio suficiente en el disco para guardar el archivo %s.\r\r"
         "No se ha instalado nada.",
+        "No se pudo escribir ni iniciar el programa auxiliar de la actualización.\r\r"
+        "No se ha instalado nada.",
     },
-    // wlPortuguese: ids 41250-41284
+    // wlPortuguese: ids 41250-41285
     Block{
         "Assistente de atualização",
         "A transferir ficheiros...",
@@ -334,8 +344,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Nada foi instalado.",
         "Não há espaço suficiente no disco para guardar o ficheiro %s.\r\r"
         "Nada foi instalado.",
+        "Não foi possível escrever ou iniciar o programa auxiliar da atualização.\r\r"
+        "Nada foi instalado.",
     },
-    // wlPortugueseBrazilian: ids 41300-41334
+    // wlPortugueseBrazilian: ids 41300-41335
     Block{
         "Assistente de atualização",
         "Baixando arquivos...",
@@ -388,8 +400,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Nada foi instalado.",
         "Não há espaço suficiente em disco para salvar o arquivo %s.\r\r"
         "Nada foi instalado.",
+        "Não foi possível gravar ou iniciar o programa auxiliar da atualização.\r\r"
+        "Nada foi instalado.",
     },
-    // wlItalian: ids 41350-41384
+    // wlItalian: ids 41350-41385
     Block{
         "Aggiornamento guidato del programma",
         "Download dei file in corso...",
@@ -444,8 +458,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Non è stato installato nulla.",
         "Lo spazio su disco non è sufficiente per salvare il file %s.\r\r"
         "Non è stato installato nulla.",
+        "Impossibile scrivere o avviare il programma ausiliario dell'aggiornamento.\r\r"
+        "Non è stato installato nulla.",
     },
-    // wlDutch: ids 41400-41434
+    // wlDutch: ids 41400-41435
     Block{
         "Wizard voor programma-updates",
         "Bestanden downloaden...",
@@ -499,8 +515,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Er is niets geïnstalleerd.",
         "Er is onvoldoende schijfruimte om het bestand %s op te slaan.\r\r"
         "Er is niets geïnstalleerd.",
+        "Het hulpprogramma van de update kon niet worden geschreven of gestart.\r\r"
+        "Er is niets geïnstalleerd.",
     },
-    // wlDanish: ids 41450-41484
+    // wlDanish: ids 41450-41485
     Block{
         "Guiden Programopdatering",
         "Henter filer...",
@@ -553,8 +571,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Der blev ikke installeret noget.",
         "Der er ikke nok diskplads til at gemme filen %s.\r\r"
         "Der blev ikke installeret noget.",
+        "Opdateringens hjælpeprogram kunne ikke skrives eller startes.\r\r"
+        "Der blev ikke installeret noget.",
     },
-    // wlSwedish: ids 41500-41534
+    // wlSwedish: ids 41500-41535
     Block{
         "Guiden Programuppdatering",
         "Hämtar filer...",
@@ -607,8 +627,10 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Ingenting installerades.",
         "Det finns inte tillräckligt med diskutrymme för att spara filen %s.\r\r"
         "Ingenting installerades.",
+        "Uppdateringens hjälpprogram kunde inte skrivas eller startas.\r\r"
+        "Ingenting installerades.",
     },
-    // wlFinnish: ids 41550-41584
+    // wlFinnish: ids 41550-41585
     Block{
         "Ohjelman päivitysavustaja",
         "Ladataan tiedostoja...",
@@ -660,6 +682,8 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Tarjottu versio on vanhempi kuin käyttämäsi versio.\r\r"
         "Mitään ei asennettu.",
         "Levyllä ei ole tarpeeksi tilaa tiedoston %s tallentamiseen.\r\r"
+        "Mitään ei asennettu.",
+        "Päivityksen apuohjelmaa ei voitu kirjoittaa tai käynnistää.\r\r"
         "Mitään ei asennettu.",
     },
 }};

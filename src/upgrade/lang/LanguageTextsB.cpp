@@ -6,7 +6,7 @@
 namespace telvix::lang_texts {
 
 constexpr std::array<Block, 13> kEstonianToIcelandic = {{
-    // wlEstonian: ids 41600-41634
+    // wlEstonian: ids 41600-41635
     Block{
         "Programmi uuendamise viisard",
         "Failide allalaadimine...",
@@ -58,8 +58,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Midagi ei installitud.",
         "Faili %s salvestamiseks pole kettal piisavalt ruumi.\r\r"
         "Midagi ei installitud.",
+        "Uuenduse abiprogrammi ei õnnestunud kirjutada ega käivitada.\r\r"
+        "Midagi ei installitud.",
     },
-    // wlUkrainian: ids 41650-41684
+    // wlUkrainian: ids 41650-41685
     Block{
         "Майстер оновлення програми",
         "Завантаження файлів...",
@@ -112,8 +114,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Нічого не встановлено.",
         "Недостатньо місця на диску для збереження файлу %s.\r\r"
         "Нічого не встановлено.",
+        "Не вдалося записати або запустити допоміжну програму оновлення.\r\r"
+        "Нічого не встановлено.",
     },
-    // wlCzech: ids 41700-41734
+    // wlCzech: ids 41700-41735
     Block{
         "Průvodce aktualizací programu",
         "Stahování souborů...",
@@ -166,8 +170,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Nic nebylo nainstalováno.",
         "Na disku není dost místa pro uložení souboru %s.\r\r"
         "Nic nebylo nainstalováno.",
+        "Pomocný program aktualizace nelze zapsat ani spustit.\r\r"
+        "Nic nebylo nainstalováno.",
     },
-    // wlHungarian: ids 41750-41784
+    // wlHungarian: ids 41750-41785
     Block{
         "Programfrissítő varázsló",
         "Fájlok letöltése...",
@@ -220,8 +226,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Nem történt telepítés.",
         "Nincs elég hely a lemezen a(z) %s fájl mentéséhez.\r\r"
         "Nem történt telepítés.",
+        "A frissítés segédprogramját nem sikerült kiírni vagy elindítani.\r\r"
+        "Nem történt telepítés.",
     },
-    // wlRomanian: ids 41800-41834
+    // wlRomanian: ids 41800-41835
     Block{
         "Asistent de actualizare a programului",
         "Se descarcă fișierele...",
@@ -274,8 +282,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Nu s-a instalat nimic.",
         "Nu există suficient spațiu pe disc pentru a salva fișierul %s.\r\r"
         "Nu s-a instalat nimic.",
+        "Programul auxiliar al actualizării nu a putut fi scris sau pornit.\r\r"
+        "Nu s-a instalat nimic.",
     },
-    // wlCatalan: ids 41850-41884
+    // wlCatalan: ids 41850-41885
     Block{
         "Assistent d'actualització",
         "S'estan baixant els fitxers...",
@@ -329,8 +339,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "No s'ha instal·lat res.",
         "No hi ha prou espai al disc per desar el fitxer %s.\r\r"
         "No s'ha instal·lat res.",
+        "No s'ha pogut escriure ni iniciar el programa auxiliar de l'actualització.\r\r"
+        "No s'ha instal·lat res.",
     },
-    // wlBasque: ids 41900-41934
+    // wlBasque: ids 41900-41935
     Block{
         "Programa eguneratzeko morroia",
         "Fitxategiak deskargatzen...",
@@ -384,8 +396,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Ez da ezer instalatu.",
         "Ez dago leku nahikorik diskoan %s fitxategia gordetzeko.\r\r"
         "Ez da ezer instalatu.",
+        "Ezin izan da eguneratzearen programa laguntzailea idatzi edo abiarazi.\r\r"
+        "Ez da ezer instalatu.",
     },
-    // wlAfrikaans: ids 41950-41984
+    // wlAfrikaans: ids 41950-41985
     Block{
         "Programbywerkingsassistent",
         "Lêers word afgelaai...",
@@ -439,8 +453,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Niks is geïnstalleer nie.",
         "Daar is nie genoeg skyfspasie om die lêer %s te stoor nie.\r\r"
         "Niks is geïnstalleer nie.",
+        "Die hulpprogram van die opdatering kon nie geskryf of begin word nie.\r\r"
+        "Niks is geïnstalleer nie.",
     },
-    // wlChineseTraditional: ids 42000-42034
+    // wlChineseTraditional: ids 42000-42035
     Block{
         "軟體更新精靈",
         "檔案下載中",
@@ -489,8 +505,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "沒有安裝任何檔案。",
         "磁碟空間不足，無法儲存檔案 %s。\r\r"
         "沒有安裝任何檔案。",
+        "無法寫入或啟動升級輔助程式。\r\r"
+        "沒有安裝任何檔案。",
     },
-    // wlChineseSimplified: ids 42050-42084
+    // wlChineseSimplified: ids 42050-42085
     Block{
         "软件升级精灵",
         "文档下载中",
@@ -539,8 +557,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "没有安装任何文件。",
         "磁盘空间不足，无法保存文档%s。\r\r"
         "没有安装任何文件。",
+        "无法写入或启动升级辅助程序。\r\r"
+        "没有安装任何文件。",
     },
-    // wlIndonesian: ids 42100-42134
+    // wlIndonesian: ids 42100-42135
     Block{
         "Wisaya pembaruan aplikasi",
         "Mengunduh file...",
@@ -594,8 +614,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Tidak ada yang diinstal.",
         "Ruang disk tidak cukup untuk menyimpan file %s.\r\r"
         "Tidak ada yang diinstal.",
+        "Program bantu pembaruan tidak dapat ditulis atau dijalankan.\r\r"
+        "Tidak ada yang diinstal.",
     },
-    // wlMalay: ids 42150-42184
+    // wlMalay: ids 42150-42185
     Block{
         "Bestari kemas kini aplikasi",
         "Memuat turun fail...",
@@ -649,8 +671,10 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Tiada apa-apa yang dipasang.",
         "Ruang cakera tidak mencukupi untuk menyimpan fail %s.\r\r"
         "Tiada apa-apa yang dipasang.",
+        "Program pembantu kemas kini tidak dapat ditulis atau dimulakan.\r\r"
+        "Tiada apa-apa yang dipasang.",
     },
-    // wlIcelandic: ids 42200-42234
+    // wlIcelandic: ids 42200-42235
     Block{
         "Uppfærsluhjálp forrits",
         "Sæki skrár...",
@@ -702,6 +726,8 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Útgáfan sem er í boði er eldri en sú sem þú notar.\r\r"
         "Ekkert var sett upp.",
         "Ekki er nóg pláss á diskinum til að vista skrána %s.\r\r"
+        "Ekkert var sett upp.",
+        "Ekki tókst að skrifa eða ræsa hjálparforrit uppfærslunnar.\r\r"
         "Ekkert var sett upp.",
     },
 }};

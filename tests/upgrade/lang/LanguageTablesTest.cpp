@@ -80,9 +80,10 @@ TEST(LanguageBlocks, EveryTextHasTheEnglishPlaceholdersInTheSameOrder) {
 }
 
 TEST(LanguageBlocks, RefusedInstallMessagesHaveOneBlankLineAndNoOtherBreak) {
-  // Unsigned information, a download unlike the signed file, an older version, a full disk.
+  // Unsigned information, a download unlike the signed file, an older version, a full disk, a
+  // helper that could not be written or started.
   for (L language : AllLanguages()) {
-    for (int index : {31, 32, 33, 34}) {
+    for (int index : {31, 32, 33, 34, 35}) {
       const std::string text = Text(language, index);
       SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(language) << ", index "
                                       << index << ": " << text);
@@ -161,11 +162,13 @@ TEST(LanguageBlocks, HoldTheGivenEnglishAndChineseTextsAndTheFixedStrings) {
            {42082, "下载的文档%s与发行者签名的文档不符，已被删除。\r\r没有安装任何文件。"},
            {42083, "提供的版本比您正在使用的版本旧，\r\r没有安装任何文件。"},
            {42084, "磁盘空间不足，无法保存文档%s。\r\r没有安装任何文件。"},
+           {41035, "The upgrade helper could not be written or started.\r\rNothing was installed."},
+           {42085, "无法写入或启动升级辅助程序。\r\r没有安装任何文件。"},
            // Outside the table: nothing.
            {40996, ""},
-           {41035, ""},
+           {41036, ""},
            {41049, ""},
-           {42235, ""},
+           {42236, ""},
            {42250, ""},
            {0, ""},
            {-1, ""},
