@@ -30,14 +30,23 @@ if(NOT TELVIX_PUBLISHER_KEY AND NOT TELVIX_INFO_URL MATCHES "\\.example[:/]")
                   "See docs/signing.md.")
 endif()
 
-# The date the running build compares with an information file's "#date=": set it to the
-# release's date. The default is the date this release has always carried (the end-to-end
-# upgrade test publishes a build dated after it).
-set(TELVIX_VERSION_DATE "12/26/2009" CACHE STRING
-    "Version date of this build, MM/DD/YYYY; an information file with a later #date= offers an upgrade")
-if(NOT TELVIX_VERSION_DATE MATCHES "^(0[1-9]|1[0-2])/(0[1-9]|[12][0-9]|3[01])/[0-9][0-9][0-9][0-9]$")
-  message(FATAL_ERROR "TELVIX_VERSION_DATE is not a date written MM/DD/YYYY: ${TELVIX_VERSION_DATE}")
+# The date the running build compares with an information file's "#date=". A publisher sets it
+# to the release's date. Left empty, it is the day the build is configured (UTC), so every build
+# carries its real date; that day comes from SOURCE_DATE_EPOCH when the environment sets it. A
+# reproducible build sets one of the two, or the same sources give a different program each day.
+set(TELVIX_VERSION_DATE "" CACHE STRING
+    "Version date of this build, MM/DD/YYYY (empty: the day the build is configured); an information file with a later #date= offers an upgrade")
+if(TELVIX_VERSION_DATE)
+  set(TELVIX_BUILD_VERSION_DATE "${TELVIX_VERSION_DATE}")
+  set(TELVIX_VERSION_DATE_GIVEN ON)
+else()
+  string(TIMESTAMP TELVIX_BUILD_VERSION_DATE "%m/%d/%Y" UTC)
+  set(TELVIX_VERSION_DATE_GIVEN OFF)
 endif()
+if(NOT TELVIX_BUILD_VERSION_DATE MATCHES "^(0[1-9]|1[0-2])/(0[1-9]|[12][0-9]|3[01])/[0-9][0-9][0-9][0-9]$")
+  message(FATAL_ERROR "TELVIX_VERSION_DATE is not a date written MM/DD/YYYY: ${TELVIX_BUILD_VERSION_DATE}")
+endif()
+message(STATUS "Version date of this build: ${TELVIX_BUILD_VERSION_DATE}")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Endpoints.h.in ${CMAKE_BINARY_DIR}/generated/telvix/Endpoints.h @ONLY)
 add_library(telvix_endpoints INTERFACE)

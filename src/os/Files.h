@@ -20,6 +20,12 @@ std::string ExecutableFolder();
 bool SetFileTimes(const std::string& path, std::optional<std::int64_t> creation,
                   std::optional<std::int64_t> lastWrite, std::optional<std::int64_t> lastAccess);
 
+// Creates a new, empty file at `path` — not when anything (a file, a link) already has that
+// name — whose permission bits are `permissions` less those the user's file-creation mask
+// removes. It has them from the start, so no one they exclude can open it in the meantime.
+// Systems without permission bits create an ordinary file. False when it cannot be created.
+bool CreateEmptyFile(const std::string& path, unsigned permissions);
+
 // Gives a file the hidden and temporary attributes where the system has them (Linux has
 // none: the file keeps its name and nothing happens).
 void MarkHiddenTemporary(const std::string& path);

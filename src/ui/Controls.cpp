@@ -179,6 +179,16 @@ void TEdit::SetText(std::string text) {
   Changed(TProp::Caption);
 }
 
+TMemo::TMemo(TWinControl& parent, std::string name) : TWinControl(&parent, std::move(name)) {
+  SetColor(clWindow);
+  Attach(Toolkit().CreateMemo(*this));
+}
+
+void TMemo::SetText(std::string text) {
+  text_ = std::move(text);
+  Changed(TProp::Caption);
+}
+
 TPanel::TPanel(TWinControl& parent, std::string name) : TWinControl(&parent, std::move(name)) {
   Attach(Toolkit().CreatePanel(*this));
 }

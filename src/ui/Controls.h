@@ -202,6 +202,18 @@ class TEdit : public TWinControl {
   bool borderless_ = false;
 };
 
+// Read-only text of several lines, wrapped at the control's width, with a vertical scroll bar
+// when it is longer than the control. The text can be selected and copied.
+class TMemo : public TWinControl {
+ public:
+  TMemo(TWinControl& parent, std::string name);
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);
+
+ private:
+  std::string text_;
+};
+
 // A progress bar from 0 to 100.
 class TProgressBar : public TControl {
  public:

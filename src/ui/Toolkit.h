@@ -20,6 +20,7 @@ class TLabel;
 class TImage;
 class TButton;
 class TEdit;
+class TMemo;
 class TPanel;
 class TTimer;
 class TPopupMenu;
@@ -104,6 +105,7 @@ class IToolkit {
   virtual std::unique_ptr<IPeer> CreateImage(TImage& image) = 0;
   virtual std::unique_ptr<IPeer> CreateButton(TButton& button) = 0;
   virtual std::unique_ptr<IPeer> CreateEdit(TEdit& edit) = 0;
+  virtual std::unique_ptr<IPeer> CreateMemo(TMemo& memo) = 0;
   virtual std::unique_ptr<IPeer> CreatePanel(TPanel& panel) = 0;
   virtual std::unique_ptr<IPeer> CreateTimer(TTimer& timer) = 0;
   virtual std::unique_ptr<IPopupMenuPeer> CreatePopupMenu(TPopupMenu& menu) = 0;
@@ -117,6 +119,9 @@ class IToolkit {
   virtual std::unique_ptr<IPeer> CreateBevel(TBevel& bevel) = 0;
   // The size `text` takes in `font`, wrapped at `wrapWidth` pixels when that is above 0.
   virtual TPoint MeasureText(const TFont& font, const std::string& text, int wrapWidth) = 0;
+  // The size of the screen's work area (the primary screen without the desktop's panels), in
+  // pixels; {0, 0} when it is not known.
+  virtual TPoint WorkAreaSize() = 0;
   // Hides or restores the application's taskbar entry (where the platform has one of its own)
   // and, on restore, brings the application to the foreground.
   virtual void SetApplicationVisible(bool visible) = 0;

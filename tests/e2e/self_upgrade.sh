@@ -9,6 +9,10 @@
 set -euo pipefail
 program=$1
 new_build=$2
+# The program's version date (MM/DD/YYYY; without it, today's, as a build configured today has);
+# the server publishes the next day's build.
+built=${3:-$(date -u +%m/%d/%Y)}
+published=$(date -u -d "${built:6:4}-${built:0:2}-${built:3:2} + 1 day" +%m/%d/%Y)
 work=$(mktemp -d)
 app="$work/tools+c++ x"
 pid="" server=""
@@ -30,7 +34,7 @@ echo stale >"$app/stale.ini.uTMP"
 echo part >"$app/telvix2008.exe.uPART"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 cat >"$work/site/telvix2005.inf" <<INFO
-#date=06/30/2010
+#date=$published
 #url1=http://127.0.0.1:$port/download/telvix2008.exe
 #message={最新版本V5.0推出，更新了全部无效的电视节目}
 #method=0

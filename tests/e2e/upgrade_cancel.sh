@@ -6,6 +6,10 @@
 # Yes close the wizard, stop the download and delete it, and the program runs on.
 set -euo pipefail
 program=$1
+# The program's version date (MM/DD/YYYY; without it, today's, as a build configured today has);
+# the server publishes the next day's build.
+built=${2:-$(date -u +%m/%d/%Y)}
+published=$(date -u -d "${built:6:4}-${built:0:2}-${built:3:2} + 1 day" +%m/%d/%Y)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 work=$(mktemp -d)
@@ -23,8 +27,8 @@ chmod 700 "$work/run"
 cp "$program" "$work/app/telvix"
 head -c 4000000 /dev/urandom >"$work/site/download/telvix2008.exe"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-printf '#date=06/30/2010\r\n#url1=http://127.0.0.1:%s/download/telvix2008.exe\r\n#message={新版本}\r\n#method=0\r\n' \
-  "$port" >"$work/site/telvix2005.inf"
+printf '#date=%s\r\n#url1=http://127.0.0.1:%s/download/telvix2008.exe\r\n#message={新版本}\r\n#method=0\r\n' \
+  "$published" "$port" >"$work/site/telvix2005.inf"
 python3 "$here/slow_server.py" "$port" "$work/site" &
 server=$!
 start_window_manager || { echo "the window manager did not start"; exit 1; }

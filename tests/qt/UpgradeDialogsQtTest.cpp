@@ -3,6 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -59,6 +63,34 @@ TEST_F(QtDialogs, TheQuestionAnswersYesOnEnterAndLaterOnEscape) {
     });
     EXPECT_EQ(dialogs.AskUpgrade("最新版本V5.0推出，更新了全部无效的电视节目"), answer);
   }
+}
+
+// A message of 20,000 lines: the window, frame included, stays inside the screen's work area with
+// its buttons; the message scrolls in a box, and Enter still answers Yes.
+TEST_F(QtDialogs, TheQuestionWithALongMessageStaysOnTheScreen) {
+  std::string message;
+  for (int i = 1; i <= 20000; ++i)
+    message += "第" + std::to_string(i) + "行：更新了全部无效的电视节目\r\n";
+  QTimer::singleShot(0, [&message] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::qWait(50);
+    Keep(dialog, "upgrade-question-long.png");
+    const QRect area = dialog->screen()->availableGeometry();
+    EXPECT_LE(dialog->frameGeometry().height(), area.height());
+    EXPECT_TRUE(area.contains(dialog->frameGeometry())) << "the window reaches off the screen";
+    const auto* box = dialog->findChild<QPlainTextEdit*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toPlainText().count(QLatin1Char('\n')), 20000);
+    EXPECT_TRUE(box->verticalScrollBar()->isVisible());
+    for (auto* button : dialog->findChildren<QPushButton*>()) {
+      const QRect shown(button->mapTo(dialog, QPoint(0, 0)), button->size());
+      EXPECT_TRUE(dialog->rect().contains(shown)) << button->text().toStdString();
+    }
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  EXPECT_TRUE(dialogs.AskUpgrade(message));
 }
 
 TEST_F(QtDialogs, TheWizardShowsProgressAndAsksBeforeItAborts) {

@@ -138,6 +138,9 @@ std::unique_ptr<ui::IPeer> FakeToolkit::CreateButton(ui::TButton&) {
 std::unique_ptr<ui::IPeer> FakeToolkit::CreateEdit(ui::TEdit&) {
   return std::make_unique<NullPeer>();
 }
+std::unique_ptr<ui::IPeer> FakeToolkit::CreateMemo(ui::TMemo&) {
+  return std::make_unique<NullPeer>();
+}
 std::unique_ptr<ui::IPeer> FakeToolkit::CreatePanel(ui::TPanel&) {
   return std::make_unique<NullPeer>();
 }

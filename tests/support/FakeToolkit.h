@@ -39,6 +39,7 @@ class FakeToolkit : public ui::IToolkit {
   std::unique_ptr<ui::IPeer> CreateImage(ui::TImage& image) override;
   std::unique_ptr<ui::IPeer> CreateButton(ui::TButton& button) override;
   std::unique_ptr<ui::IPeer> CreateEdit(ui::TEdit& edit) override;
+  std::unique_ptr<ui::IPeer> CreateMemo(ui::TMemo& memo) override;
   std::unique_ptr<ui::IPeer> CreatePanel(ui::TPanel& panel) override;
   std::unique_ptr<ui::IPeer> CreateTimer(ui::TTimer& timer) override;
   std::unique_ptr<ui::IPopupMenuPeer> CreatePopupMenu(ui::TPopupMenu& menu) override;
@@ -50,6 +51,7 @@ class FakeToolkit : public ui::IToolkit {
   std::unique_ptr<ui::IPeer> CreateBevel(ui::TBevel& bevel) override;
   // Every character is half the font's height wide, every line the font's height high.
   ui::TPoint MeasureText(const ui::TFont& font, const std::string& text, int wrapWidth) override;
+  ui::TPoint WorkAreaSize() override { return workArea; }
   void SetApplicationVisible(bool visible) override { applicationVisible = visible; }
   ui::TShiftState KeyboardShiftState() override { return keyboardShift; }
 
@@ -93,6 +95,9 @@ class FakeToolkit : public ui::IToolkit {
   bool trayAccepts = true;  // false: the notification area refuses every call
   ui::INotifyAreaSink* traySink = nullptr;
   bool applicationVisible = true;
+
+  // The screen.
+  ui::TPoint workArea{1024, 738};  // a 1024×768 screen with a 30-pixel panel
 
   // What the user does next.
   ui::TShiftState keyboardShift = 0;

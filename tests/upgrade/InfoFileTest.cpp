@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "telvix/Endpoints.h"
 #include "upgrade/InfoFile.h"
 
 namespace {
@@ -148,6 +149,22 @@ TEST(InfoFile, MethodByItsFirstCharacter) {
   EXPECT_EQ(telvix::ReadUpgradeMethod("#method=7"), M::umSelfUpgrade);
   EXPECT_EQ(telvix::ReadUpgradeMethod("#method=21"), M::umRedirectToURL);
   EXPECT_EQ(telvix::ReadUpgradeMethod(""), M::umSelfUpgrade);
+}
+
+// A build not given a date when it was configured carries the day it was configured, not a
+// fixed day long ago. This test is compiled in the same build, after that: the build's date lies
+// on or a little before the day it was compiled.
+TEST(BuildDate, IsTheDayTheBuildWasConfigured) {
+  if (TELVIX_VERSION_DATE_SET) GTEST_SKIP() << "dated " << telvix::endpoints::kVersionDate;
+  const std::string compiled = __DATE__;  // "Mmm dd yyyy", local time
+  const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const int month = static_cast<int>(months.find(compiled.substr(0, 3)) / 3) + 1;
+  const double compiledOn = *telvix::EncodeDateTime(std::stoi(compiled.substr(7)), month,
+                                                    std::stoi(compiled.substr(4, 2)));
+  const double built = telvix::ParseVersionDate(telvix::endpoints::kVersionDate, -1.0);
+  // One day either way: the build's date is a UTC one.
+  EXPECT_LE(built, compiledOn + 1) << telvix::endpoints::kVersionDate << ", compiled " << compiled;
+  EXPECT_GE(built, compiledOn - 31) << telvix::endpoints::kVersionDate << ", compiled " << compiled;
 }
 
 }  // namespace

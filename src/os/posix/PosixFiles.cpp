@@ -65,6 +65,14 @@ bool SetFileTimes(const std::string& path, std::optional<std::int64_t> /*creatio
   return ok;
 }
 
+bool CreateEmptyFile(const std::string& path, unsigned permissions) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      static_cast<mode_t>(permissions & 0777));
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
 void MarkHiddenTemporary(const std::string& /*path*/) {
   // Linux files have no such attributes; the ".uTMP" naming carries the meaning.
 }

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -474,6 +475,40 @@ class EditPeer : public TypedPeer<TEdit, QLineEdit> {
   }
 };
 
+class MemoPeer : public TypedPeer<TMemo, QPlainTextEdit> {
+ public:
+  MemoPeer(QPlainTextEdit* widget, TMemo& memo) : TypedPeer(widget, memo) {
+    view_->setReadOnly(true);
+    view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Words longer than a line (or text without spaces) break anywhere rather than run off.
+    view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Reachable with Tab so the keyboard can scroll it; Enter and Escape stay the form's.
+    view_->setFocusPolicy(Qt::StrongFocus);
+    view_->setTabChangesFocus(true);
+    Apply(TProp::Color);
+    Apply(TProp::Caption);
+  }
+
+ protected:
+  bool Apply(TProp what) override {
+    if (what == TProp::Caption) {
+      view_->setPlainText(ToDisplayText(control_.Text()));
+      view_->moveCursor(QTextCursor::Start);
+    } else if (what == TProp::Font || what == TProp::Color) {
+      view_->setFont(ToQFont(control_.Font()));
+      QPalette palette = view_->palette();
+      palette.setColor(QPalette::Text, ToQColor(control_.Font().Color));
+      palette.setColor(QPalette::Base, ToQColor(control_.Color()));
+      view_->setPalette(palette);
+    } else {
+      return false;
+    }
+    return true;
+  }
+};
+
 class TimerPeer : public IPeer {
  public:
   explicit TimerPeer(TTimer& timer) : timer_(timer) {
@@ -592,6 +627,10 @@ std::unique_ptr<IPeer> MakeButtonPeer(TButton& button) {
 
 std::unique_ptr<IPeer> MakeEditPeer(TEdit& edit) {
   return std::make_unique<EditPeer>(new QLineEdit(ParentWidget(edit)), edit);
+}
+
+std::unique_ptr<IPeer> MakeMemoPeer(TMemo& memo) {
+  return std::make_unique<MemoPeer>(new QPlainTextEdit(ParentWidget(memo)), memo);
 }
 
 class PanelPeer : public TypedPeer<TPanel, QFrame> {

@@ -36,6 +36,7 @@ std::unique_ptr<IPeer> MakeLabelPeer(TLabel& label);
 std::unique_ptr<IPeer> MakeImagePeer(TImage& image);
 std::unique_ptr<IPeer> MakeButtonPeer(TButton& button);
 std::unique_ptr<IPeer> MakeEditPeer(TEdit& edit);
+std::unique_ptr<IPeer> MakeMemoPeer(TMemo& memo);
 std::unique_ptr<IPeer> MakePanelPeer(TPanel& panel);
 std::unique_ptr<IPeer> MakeTimerPeer(TTimer& timer);
 std::unique_ptr<IPopupMenuPeer> MakePopupMenuPeer(TPopupMenu& menu);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QThread>
 
 #include "ui/qt/QtConvert.h"
@@ -37,6 +38,7 @@ std::unique_ptr<IPeer> QtToolkit::CreateLabel(TLabel& label) { return MakeLabelP
 std::unique_ptr<IPeer> QtToolkit::CreateImage(TImage& image) { return MakeImagePeer(image); }
 std::unique_ptr<IPeer> QtToolkit::CreateButton(TButton& button) { return MakeButtonPeer(button); }
 std::unique_ptr<IPeer> QtToolkit::CreateEdit(TEdit& edit) { return MakeEditPeer(edit); }
+std::unique_ptr<IPeer> QtToolkit::CreateMemo(TMemo& memo) { return MakeMemoPeer(memo); }
 std::unique_ptr<IPeer> QtToolkit::CreatePanel(TPanel& panel) { return MakePanelPeer(panel); }
 std::unique_ptr<IPeer> QtToolkit::CreateTimer(TTimer& timer) { return MakeTimerPeer(timer); }
 std::unique_ptr<IPopupMenuPeer> QtToolkit::CreatePopupMenu(TPopupMenu& menu) {
@@ -63,6 +65,14 @@ TPoint QtToolkit::MeasureText(const TFont& font, const std::string& text, int wr
   const QRect box = metrics.boundingRect(QRect(0, 0, wrapWidth > 0 ? wrapWidth : 100000, 100000),
                                          flags, ToDisplayText(text));
   return {box.width(), box.height()};
+}
+
+TPoint QtToolkit::WorkAreaSize() {
+  // The screen windows are centred on (FormPeer::Centre).
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  const QSize size = screen->availableGeometry().size();
+  return {size.width(), size.height()};
 }
 
 void QtToolkit::SetApplicationVisible(bool) {

@@ -26,6 +26,7 @@ class QtToolkit : public IToolkit {
   std::unique_ptr<IPeer> CreateImage(TImage& image) override;
   std::unique_ptr<IPeer> CreateButton(TButton& button) override;
   std::unique_ptr<IPeer> CreateEdit(TEdit& edit) override;
+  std::unique_ptr<IPeer> CreateMemo(TMemo& memo) override;
   std::unique_ptr<IPeer> CreatePanel(TPanel& panel) override;
   std::unique_ptr<IPeer> CreateTimer(TTimer& timer) override;
   std::unique_ptr<IPopupMenuPeer> CreatePopupMenu(TPopupMenu& menu) override;
@@ -36,6 +37,7 @@ class QtToolkit : public IToolkit {
   std::unique_ptr<IPeer> CreateGroupBox(TGroupBox& box) override;
   std::unique_ptr<IPeer> CreateBevel(TBevel& bevel) override;
   TPoint MeasureText(const TFont& font, const std::string& text, int wrapWidth) override;
+  TPoint WorkAreaSize() override;
   void SetApplicationVisible(bool visible) override;
   TShiftState KeyboardShiftState() override;
 

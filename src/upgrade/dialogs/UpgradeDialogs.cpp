@@ -1,5 +1,6 @@
 #include "upgrade/dialogs/UpgradeDialogs.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "upgrade/lang/LanguageTables.h"
@@ -46,6 +47,8 @@ void Button(ui::TButton& b, int left, int top, int width, int height, ui::TModal
 
 constexpr int kQuestionWidth = 318;
 constexpr int kQuestionBottom = 45;
+// Between a long message's box and the text above and below it.
+constexpr int kMessageGap = 6;
 constexpr int kPasswordWidth = 297;
 constexpr int kPasswordBottom = 98;
 
@@ -69,6 +72,12 @@ TnvNuvelleUpgradeMessageForm::TnvNuvelleUpgradeMessageForm(ui::TApplication& app
   Label1.SetBounds(45, 5, kQuestionWidth - 45 - 11, 13);
   Label1.SetWordWrap(true);
   Label1.SetAutoSize(true);
+  MessageMemo.SetFont(DialogFont());
+  MessageMemo.SetVisible(false);
+  QuestionLab.SetFont(DialogFont());
+  QuestionLab.SetWordWrap(true);
+  QuestionLab.SetAutoSize(true);
+  QuestionLab.SetVisible(false);
   Icon.SetBounds(15, 13, 32, 32);
   Icon.SetPicture("upgrade/question.png", false);
   Button(YesBtn, 78, 13, 75, 23, ui::mrYes, true, false);
@@ -187,11 +196,58 @@ TUpgradeDialogs::~TUpgradeDialogs() = default;
 
 namespace {
 
-// Puts the bottom panel under the label and makes the client area end with it.
-void FitBelowLabel(ui::TForm& form, const ui::TLabel& label, ui::TPanel& bottom, int bottomHeight) {
-  const int height = label.Top() + label.Height() + bottomHeight;
+// Puts the bottom panel under the content, which ends at `contentBottom`, and makes the client
+// area end with it.
+void FitBelow(ui::TForm& form, int contentBottom, ui::TPanel& bottom, int bottomHeight) {
+  const int height = contentBottom + bottomHeight;
   form.SetBounds(form.Left(), form.Top(), form.Width(), height);
   bottom.SetBounds(0, height - bottomHeight, form.Width(), bottomHeight);
+}
+
+void FitBelowLabel(ui::TForm& form, const ui::TLabel& label, ui::TPanel& bottom, int bottomHeight) {
+  FitBelow(form, label.Top() + label.Height(), bottom, bottomHeight);
+}
+
+// The tallest the question may be: 60% of the screen's work area (of a 768-pixel screen when
+// the toolkit cannot tell), so that the window with its frame and buttons stays on the screen.
+int QuestionHeightLimit(ui::IToolkit& toolkit) {
+  const int screen = toolkit.WorkAreaSize().Y;
+  return (screen > 0 ? screen : 768) * 60 / 100;
+}
+
+// Lays the question out for a message that does not fit: the sentence before the message in
+// Label1, the message in the scrolling box, the question after it in QuestionLab, the whole
+// form as tall as `limit` allows.
+void ShowMessageInBox(TnvNuvelleUpgradeMessageForm& q, const std::string& title,
+                      const std::string& message, int limit) {
+  // Where the message goes in the language's sentence. No language text holds this mark.
+  const std::string mark = "\x01\x02";
+  const std::string text = FormatLangString(23, title, mark);
+  const std::size_t at = text.find(mark);
+  std::string before = at == std::string::npos ? std::string() : text.substr(0, at);
+  std::string after = at == std::string::npos ? text : text.substr(at + mark.size());
+  // The line breaks around the message belong to it; the box stands in for them.
+  before.erase(before.find_last_not_of("\r\n") + 1);
+  after.erase(0, std::min(after.find_first_not_of("\r\n"), after.size()));
+
+  const int width = q.Label1.Width();
+  const int left = q.Label1.Left();
+  q.Label1.SetCaption(before);
+  q.Label1.SetVisible(!before.empty());
+  const int boxTop =
+      before.empty() ? q.Label1.Top() : q.Label1.Top() + q.Label1.Height() + kMessageGap;
+  q.QuestionLab.SetBounds(left, 0, width, q.QuestionLab.Height());
+  q.QuestionLab.SetCaption(after);
+  q.QuestionLab.SetVisible(!after.empty());
+  const int below = after.empty() ? kMessageGap : q.QuestionLab.Height() + 2 * kMessageGap;
+  // At least a few lines of the message, however small the screen.
+  const int fewLines = 4 * q.MessageMemo.Font().Height + 8;
+  const int boxHeight = std::max(fewLines, limit - kQuestionBottom - below - boxTop);
+  q.MessageMemo.SetBounds(left, boxTop, width, boxHeight);
+  q.MessageMemo.SetText(message);
+  q.MessageMemo.SetVisible(true);
+  q.QuestionLab.SetTop(boxTop + boxHeight + kMessageGap);
+  FitBelow(q, boxTop + boxHeight + below, q.BottomPanel, kQuestionBottom);
 }
 
 }  // namespace
@@ -207,7 +263,12 @@ bool TUpgradeDialogs::AskUpgrade(const std::string& message) {
   q.SetCaption(LangString(0));
   q.YesBtn.SetCaption(LangString(14));
   q.LaterBtn.SetCaption(LangString(19));
-  FitBelowLabel(q, q.Label1, q.BottomPanel, kQuestionBottom);
+  const int limit = QuestionHeightLimit(app_.Toolkit());
+  if (q.Label1.Top() + q.Label1.Height() + kQuestionBottom > limit) {
+    ShowMessageInBox(q, title, message, limit);
+  } else {
+    FitBelowLabel(q, q.Label1, q.BottomPanel, kQuestionBottom);
+  }
   const bool yes = q.ShowModal() == ui::mrYes;
   question_.reset();
   return yes;

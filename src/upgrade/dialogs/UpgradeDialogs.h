@@ -34,11 +34,15 @@ class IUpgradeDialogHost {
   ~IUpgradeDialogHost() = default;
 };
 
-// "Application update wizard: a newer version was released…"
+// "Application update wizard: a newer version was released…". A message too long for the
+// screen goes into MessageMemo, which scrolls; Label1 then keeps the text before it and
+// QuestionLab the text after it (the question itself).
 class TnvNuvelleUpgradeMessageForm : public ui::TForm {
  public:
   explicit TnvNuvelleUpgradeMessageForm(ui::TApplication& app);
   ui::TLabel Label1{*this, "Label1"};
+  ui::TMemo MessageMemo{*this, "MessageMemo"};
+  ui::TLabel QuestionLab{*this, "QuestionLab"};
   ui::TImage Icon{*this, "Icon"};
   ui::TPanel BottomPanel{*this, "BottomPanel"};
   ui::TButton YesBtn{BottomPanel, "YesBtn"};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,8 +59,11 @@ class TnvMemoryStream : public TnvStream {
 // object.
 class TnvFileStream : public TnvStream {
  public:
-  // Null when the file cannot be created. `path` is UTF-8.
-  static std::unique_ptr<TnvFileStream> Create(const std::string& path);
+  // Null when the file cannot be created. `path` is UTF-8. With `permissions` (POSIX bits, e.g.
+  // those of the file being copied) the new file has no more than these from the moment it
+  // exists; without, it is created as any new file is.
+  static std::unique_ptr<TnvFileStream> Create(const std::string& path,
+                                               std::optional<unsigned> permissions = {});
 
   std::int64_t Size() const override { return size_; }
   std::int64_t Position() const override { return position_; }

@@ -70,6 +70,13 @@ bool TnvTransfer::OpenLocalFile(const std::string& path) {
   if (success) {
     const std::uintmax_t size = std::filesystem::file_size(p, error);
     contentLength = error ? 0 : static_cast<std::int64_t>(size);
+    // The copy lets others do no more than its source does, so a private file stays private
+    // beside the program; its owner can always read and write it, as the download needs.
+    const std::filesystem::file_status source = std::filesystem::status(p, error);
+    const std::filesystem::perms bits =
+        error ? std::filesystem::perms::none : source.permissions() & std::filesystem::perms::all;
+    localPermissions_ = static_cast<unsigned>(bits | std::filesystem::perms::owner_read |
+                                              std::filesystem::perms::owner_write);
   }
   return true;
 }
@@ -180,7 +187,8 @@ bool TnvTransfer::RaiseHeaderInfo(TnvEventThread& thread) {
 bool TnvTransfer::OpenStream() {
   std::unique_ptr<TnvStream> opened;
   if (success && !settings_.outputFileName.empty()) {
-    opened = TnvFileStream::Create(settings_.outputFileName);
+    opened = TnvFileStream::Create(settings_.outputFileName,
+                                   isLocalFile_ ? std::optional(localPermissions_) : std::nullopt);
     if (!opened) return false;  // no stream: the finish step reports OnAnyError only
     if (settings_.hideOutputFile) os::MarkHiddenTemporary(settings_.outputFileName);
   } else {

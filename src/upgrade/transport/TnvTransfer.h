@@ -103,6 +103,7 @@ class TnvTransfer : public os::IHttpProgress {
   os::HttpCredentials proxyCredentials_;
   std::ifstream localFile_;
   bool isLocalFile_ = false;
+  unsigned localPermissions_ = 0;  // the local file's permission bits, which its copy keeps
   bool readFailed_ = false;
   bool writeFailed_ = false;
   bool tooLarge_ = false;

@@ -1,11 +1,14 @@
 // The HTTP component against a real server in the test process, through libcurl.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -526,6 +529,39 @@ TEST_F(Http, FileUrlsReadInChunksOfTheBufferSize) {
 
   http->SetTransferBufferSize(1);  // below the smallest size
   EXPECT_EQ(http->TransferBufferSize(), 255);
+}
+
+std::string Octal(fs::perms p) {
+  std::ostringstream s;
+  s << std::oct << std::setw(4) << std::setfill('0') << static_cast<unsigned>(p);
+  return s.str();
+}
+
+// A copy from a file: address allows others no more than its source does, so a private file
+// does not become readable beside the program; the file-creation mask applies as to any new
+// file, and the owner can always write the copy. A download over HTTP is created as any new
+// file is.
+TEST_F(Http, AFileCopyKeepsItsSourcesPermissions) {
+  const mode_t mask = ::umask(022);
+  const fs::path source = dir / "source.bin";
+  const fs::path out = dir / "copy.uTMP";
+  http->SetOutputFileName(out.string());
+  for (auto [from, to] :
+       {std::pair{"0600", "0600"}, std::pair{"0640", "0640"}, std::pair{"0755", "0755"},
+        std::pair{"0666", "0644"}, std::pair{"0400", "0600"}}) {
+    SCOPED_TRACE(from);
+    fs::remove(source);
+    std::ofstream(source, std::ios::binary) << Pattern(100);
+    fs::permissions(source, static_cast<fs::perms>(std::stoi(from, nullptr, 8)));
+    Fetch("file://" + source.string());
+    EXPECT_EQ(events, Events{"Done"});
+    EXPECT_EQ(Octal(fs::status(out).permissions()), to);
+    EXPECT_EQ(ReadFile(out), Pattern(100));
+  }
+  Fetch(server.Url("/file.bin"));
+  EXPECT_EQ(events, Events{"Done"});
+  EXPECT_EQ(Octal(fs::status(out).permissions()), "0644");
+  ::umask(mask);
 }
 
 class ThrowingTransport : public os::IHttpTransport {
