@@ -97,3 +97,14 @@ click_middle() {
     /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 }
+
+# Runs a command every tenth of a second until it succeeds, for at most $1 tenths; its status.
+wait_until() {
+  local tenths=$1
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}

@@ -40,21 +40,25 @@ title=软件升级精灵
 question=$(wait_window $pid $title) || { echo "no question"; exit 1; }
 sleep 0.5
 xdotool windowactivate --sync "$question" key Return  # yes
-sleep 1.5
+not_mapped() { ! mapped "$1"; }
+wait_until 50 not_mapped "$question" || { echo "the question stayed"; exit 1; }
 wizard=$(wait_window $pid $title) || { echo "no wizard"; exit 1; }
 download=$work/app/telvix2008.exe.uPART  # renamed .uTMP only once complete
 size() { stat -c %s "$download" 2>/dev/null || echo 0; }
 
 # The stacking order, bottom to top, as the window manager keeps it.
 top_window() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/.*, //'; }
+asking() {
+  box=$(xdotool getactivewindow 2>/dev/null) && [ -n "$box" ] && [ "$box" != "$wizard" ]
+}
+on_top() { [ "$(printf '0x%x' "$(top_window)")" = "$(printf '0x%x' "$box")" ]; }
 ask_to_abort() {
   xdotool windowactivate --sync "$wizard" key Escape  # Escape presses Cancel
-  sleep 1
-  box=$(xdotool getactivewindow)
-  [ "$box" != "$wizard" ] || { echo "Cancel asked nothing"; exit 1; }
-  [ "$(printf '0x%x' "$(top_window)")" = "$(printf '0x%x' "$box")" ] ||
-    { echo "the question is not the top window"; exit 1; }
+  wait_until 50 asking || { echo "Cancel asked nothing"; exit 1; }
+  wait_until 20 on_top || { echo "the question is not the top window"; exit 1; }
+  sleep 0.5  # what was on its way to the file when the question came has arrived
 }
+grown() { [ "$(size)" -gt "$1" ]; }
 
 ask_to_abort
 before=$(size)
@@ -62,15 +66,13 @@ sleep 1.5
 [ "$(size)" = "$before" ] || { echo "the download went on while the question was open"; exit 1; }
 echo "the question is on top; the download waits at $before bytes"
 xdotool key Escape  # No
-sleep 1.5
-[ "$(size)" -gt "$before" ] || { echo "the download did not go on after No"; exit 1; }
+wait_until 50 grown "$before" || { echo "the download did not go on after No"; exit 1; }
 mapped "$wizard" || { echo "the wizard went away after No"; exit 1; }
 echo "No: the download goes on"
 
 ask_to_abort
 xdotool key Return  # Yes
-sleep 1
-! mapped "$wizard" || { echo "the wizard is still open after Yes"; exit 1; }
+wait_until 50 not_mapped "$wizard" || { echo "the wizard is still open after Yes"; exit 1; }
 stopped=$(size)
 sleep 1
 [ "$(size)" = "$stopped" ] || { echo "the download went on after Yes"; exit 1; }
