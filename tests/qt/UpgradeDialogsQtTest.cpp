@@ -71,7 +71,7 @@ TEST_F(QtDialogs, TheQuestionWithALongMessageStaysOnTheScreen) {
   std::string message;
   for (int i = 1; i <= 20000; ++i)
     message += "第" + std::to_string(i) + "行：更新了全部无效的电视节目\r\n";
-  QTimer::singleShot(0, [&message] {
+  QTimer::singleShot(0, [] {
     QWidget* dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));

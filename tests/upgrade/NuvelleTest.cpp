@@ -284,7 +284,7 @@ TEST_F(Upgrade, WhatEarlierUpgradesLeftIsRemovedAndOnlyThisOnesFilesGoToTheHelpe
 
 TEST_F(Upgrade, ADownloadIsNamedForInstallingOnlyOnceCompleteAndABrokenOneLeavesNothing) {
   Serve("/telvix2005.inf", InfoWithFiles(2));
-  Serve("/f/file1.bin", std::string(64 * 1024, 'a'));
+  Serve("/f/file1.bin", std::string(std::size_t{64} * 1024, 'a'));
   server.server.Get("/f/file2.bin", [](const httplib::Request&, httplib::Response& res) {
     res.set_content_provider(100000, "application/octet-stream",
                              [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
