@@ -29,6 +29,20 @@ bash scripts/tidy.sh build/test
 echo "== tests"
 run_tests build/test
 
+echo "== a build that knows its publisher's key, upgrading end to end"
+# A key made for this run only; the program is built with its public half.
+signing=build/signed-e2e
+mkdir -p "$signing"
+rm -f "$signing/publisher.pem"
+publisher=$(build/test/src/upgrade/signing/telvix-sign keygen "$signing/publisher.pem" 2>/dev/null)
+cmake -S . -B build/signed -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_TESTS=OFF $werror \
+  -DTELVIX_PUBLISHER_KEY="$publisher"
+cmake --build build/signed --target telvix
+built=$(sed -n 's/.*kVersionDate = "\(.*\)";/\1/p' build/signed/generated/telvix/Endpoints.h)
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  bash tests/e2e/signed_upgrade.sh build/signed/src/telvix build/test/tests/telvix_e2e_new_build \
+  build/test/src/upgrade/signing/telvix-sign "$signing/publisher.pem" "$built"
+
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Qt WebEngine, which the program loads for its portal windows, frees some of its own objects
 # with a mismatched size; that is not ours to fix, so only that check is off.
