@@ -9,10 +9,11 @@ mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # The window of process $1 titled exactly $2 (xdotool's own matching is not reliable for
 # Chinese text in every locale), a mapped one first: the toolkit's hidden group leader carries
-# the application's title too. Prints its id.
+# the application's title too. Prints its id. Given several conditions, xdotool takes a window
+# that meets any one of them unless told --all: without it, another program's windows count too.
 window_named() {
   local w found="" info
-  for w in $(xdotool search --pid "$1" --name . 2>/dev/null); do
+  for w in $(xdotool search --all --pid "$1" --name . 2>/dev/null); do
     info=$(xwininfo -id "$w" 2>/dev/null) || continue
     head -n 2 <<<"$info" | grep -qF "\"$2\"" || continue
     # The notification-area icon (a small window in the tray) carries the title as well.
