@@ -28,7 +28,8 @@ printf '#date=%s\r\n#url1=http://127.0.0.1:%s/download/telvix2008.exe\r\n#messag
   "$published" "$port" >"$work/site/telvix2005.inf"
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/server.log" 2>&1 &
 server=$!
-sleep 0.5
+serving() { curl -s -o /dev/null "http://127.0.0.1:$port/"; }
+wait_until 100 serving || { echo "the server did not start"; exit 1; }
 
 export TELVIX_INFO_URL=http://127.0.0.1:$port/telvix2005.inf
 export TELVIX_NEW_BUILD_LOG=$work/restarted.log
@@ -46,12 +47,12 @@ not_mapped() { ! mapped "$1"; }
 wait_until 50 not_mapped "$question" || { echo "the question stayed"; exit 1; }
 
 # The program's own visible windows with the title.
-windows() { xdotool search --onlyvisible --pid $pid --name . 2>/dev/null | while read -r w; do
+windows() { xdotool search --all --onlyvisible --pid $pid --name . 2>/dev/null | while read -r w; do
   xwininfo -id "$w" | head -n 2 | grep -qF "\"$title\"" && echo "$w"; done; }
 downloads() { ls "$app" | grep -E '\.(uTMP|uPART)$'; }
-downloading() { [ -n "$(downloads)" ]; }
+fetched() { grep -q 'GET /download/telvix2008.exe' "$work/server.log"; }
 told() { [ -z "$(downloads)" ] && [ -n "$(windows)" ]; }
-wait_until 150 downloading || { echo "nothing was downloaded"; exit 1; }
+wait_until 150 fetched || { echo "nothing was downloaded"; exit 1; }
 wait_until 150 told || { echo "no message that the helper could not be handed over"; exit 1; }
 sleep 0.5
 import -window root "${TELVIX_SCREENSHOT_DIR:-$PWD}/telvix-no-helper-folder.png" || true
