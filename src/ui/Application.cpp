@@ -33,26 +33,25 @@ bool TApplication::RunOnUiThread(const std::function<void()>& fn) {
       holdReleased_.wait(lock, [this] { return holds_ == 0 || closing_; });
     }
     if (closing_) {
-      --handOffsInFlight_;
-      handOffLeft_.notify_all();
+      LeftHandOff();
       return false;
     }
   }
-  bool ran = false;
-  try {
-    ran = toolkit_.RunOnUiThread(fn);
-  } catch (...) {
-    std::lock_guard lock(handOffMutex_);
-    --handOffsInFlight_;
-    handOffLeft_.notify_all();
-    throw;
-  }
-  // Notified under the lock: once it is released the waiting destructor may end at once, and
-  // this thread touches nothing of the application after that.
-  std::lock_guard lock(handOffMutex_);
+  // Left under the lock, also when the toolkit throws: once the lock is released the waiting
+  // destructor may end at once, and this thread touches nothing of the application after that.
+  struct TLeave {
+    TApplication& app;
+    ~TLeave() {
+      std::lock_guard lock(app.handOffMutex_);
+      app.LeftHandOff();
+    }
+  } leave{*this};
+  return toolkit_.RunOnUiThread(fn);
+}
+
+void TApplication::LeftHandOff() {
   --handOffsInFlight_;
   handOffLeft_.notify_all();
-  return ran;
 }
 
 TApplication::THandOffHold::THandOffHold(TApplication& app) : app_(app) {

@@ -87,6 +87,9 @@ class TApplication {
   bool terminated_ = false;
   bool showMainForm_ = true;
 
+  // A hand-off left the toolkit (or never entered it); handOffMutex_ is held.
+  void LeftHandOff();
+
   const std::thread::id uiThread_;
   // Hand-offs between entering and leaving the toolkit, from any thread, and the holds on them.
   std::mutex handOffMutex_;

@@ -153,8 +153,7 @@ void TnvNuvelle::CheckForUpgrade() {
 
 void TnvNuvelle::AbortUpgrade() {
   aborted_ = true;
-  StopTransfer();
-  DeleteDownloads();
+  StopTransfer();  // deletes this upgrade's downloads
   if (OnAborted) OnAborted(*this);
 }
 
@@ -360,7 +359,7 @@ void TnvNuvelle::DownloadNextFile(bool first) {
     }
     SetURL(url);
     const std::string name = ExtractURLFileName(url);
-    currentLocalFile_ = ProgramFolder() + name + std::string(kDownloadSuffix);
+    currentLocalFile_ = LocalFileFor(url);
     currentPartFile_ = ProgramFolder() + name + std::string(kPartialSuffix);
     SetOutputFileName(currentPartFile_);
     currentFileTime_ = 0;
@@ -427,18 +426,13 @@ bool TnvNuvelle::DownloadMatchesSignature() {
 
 void TnvNuvelle::HandOverFailed() {
   // Nothing will install the downloads: they go, and the program keeps running.
-  aborted_ = true;
-  dialogs_.CloseQuestionAndWizard();
   services_.system.DeleteFile(helperPath_);
-  DeleteDownloads();
-  dialogs_.ShowUpgradeError(LangString(kHelperFailedMessage));
-  if (OnAborted) OnAborted(*this);
+  RefuseUpgrade(LangString(kHelperFailedMessage));
 }
 
 void TnvNuvelle::RefuseUpgrade(const std::string& message) {
   aborted_ = true;
-  StopTransfer();
-  DeleteDownloads();
+  StopTransfer();  // deletes this upgrade's downloads
   dialogs_.ShowUpgradeError(message);
   if (OnAborted) OnAborted(*this);
 }

@@ -446,6 +446,15 @@ class ButtonPeer : public TypedPeer<TButton, ButtonWidget> {
   }
 };
 
+// A text box's font, text colour and background from its control.
+void ApplyTextColours(QWidget& view, const TControl& control) {
+  view.setFont(ToQFont(control.Font()));
+  QPalette palette = view.palette();
+  palette.setColor(QPalette::Text, ToQColor(control.Font().Color));
+  palette.setColor(QPalette::Base, ToQColor(control.Color()));
+  view.setPalette(palette);
+}
+
 class EditPeer : public TypedPeer<TEdit, QLineEdit> {
  public:
   EditPeer(QLineEdit* widget, TEdit& edit) : TypedPeer(widget, edit) {
@@ -463,11 +472,7 @@ class EditPeer : public TypedPeer<TEdit, QLineEdit> {
       view_->setFrame(!control_.Borderless());
       view_->setFocusPolicy(control_.ReadOnly() ? Qt::ClickFocus : Qt::StrongFocus);
     } else if (what == TProp::Font || what == TProp::Color) {
-      view_->setFont(ToQFont(control_.Font()));
-      QPalette palette = view_->palette();
-      palette.setColor(QPalette::Text, ToQColor(control_.Font().Color));
-      palette.setColor(QPalette::Base, ToQColor(control_.Color()));
-      view_->setPalette(palette);
+      ApplyTextColours(*view_, control_);
     } else {
       return false;
     }
@@ -497,11 +502,7 @@ class MemoPeer : public TypedPeer<TMemo, QPlainTextEdit> {
       view_->setPlainText(ToDisplayText(control_.Text()));
       view_->moveCursor(QTextCursor::Start);
     } else if (what == TProp::Font || what == TProp::Color) {
-      view_->setFont(ToQFont(control_.Font()));
-      QPalette palette = view_->palette();
-      palette.setColor(QPalette::Text, ToQColor(control_.Font().Color));
-      palette.setColor(QPalette::Base, ToQColor(control_.Color()));
-      view_->setPalette(palette);
+      ApplyTextColours(*view_, control_);
     } else {
       return false;
     }
