@@ -8,8 +8,12 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <string>
 
 #include "app/Program.h"
 #include "catalogue/Catalogue.h"
@@ -52,11 +56,27 @@ std::optional<telvix::TSha256> HashFile(const std::string& path) {
 // (TELVIX_VERBOSE=1); a normal start prints nothing.
 bool Verbose() { return qEnvironmentVariableIntValue("TELVIX_VERBOSE") != 0; }
 
-void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  // Only what ends the program is worth a line on a user's console.
-  if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+// Only what ends the program is worth a line on a user's console. The last few lines held back
+// say why it ended ("could not connect to display"), so they come out in front of a fatal one.
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  static std::mutex mutex;
+  static std::deque<std::string> heldBack;
+  std::string line = text.toLocal8Bit().toStdString();
+  if (context.category != nullptr && std::strcmp(context.category, "default") != 0) {
+    line = std::string(context.category) + ": " + line;
   }
+  std::lock_guard<std::mutex> lock(mutex);
+  if (type == QtFatalMsg) {
+    for (const std::string& held : heldBack) std::fprintf(stderr, "%s\n", held.c_str());
+    heldBack.clear();
+  }
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return;
+  }
+  if (type == QtDebugMsg) return;
+  heldBack.push_back(std::move(line));
+  if (heldBack.size() > 8) heldBack.pop_front();
 }
 
 // Settings Qt WebEngine reads when the web-view module loads, made before Qt starts.
