@@ -34,14 +34,14 @@ echo "== a build that knows its publisher's key, upgrading end to end"
 signing=build/signed-e2e
 mkdir -p "$signing"
 rm -f "$signing/publisher.pem"
-publisher=$(build/test/src/upgrade/signing/telvix-sign keygen "$signing/publisher.pem" 2>/dev/null)
+publisher=$(build/test/src/tools/telvix-sign keygen "$signing/publisher.pem" 2>/dev/null)
 cmake -S . -B build/signed -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_TESTS=OFF $werror \
   -DTELVIX_PUBLISHER_KEY="$publisher"
 cmake --build build/signed --target telvix
 built=$(sed -n 's/.*kVersionDate = "\(.*\)";/\1/p' build/signed/generated/telvix/Endpoints.h)
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   bash tests/e2e/signed_upgrade.sh build/signed/src/telvix build/test/tests/telvix_e2e_new_build \
-  build/test/src/upgrade/signing/telvix-sign "$signing/publisher.pem" "$built"
+  build/test/src/tools/telvix-sign "$signing/publisher.pem" "$built"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Qt WebEngine, which the program loads for its portal windows, frees some of its own objects

@@ -1,4 +1,5 @@
-// The Linux shell's entry point: Qt Widgets for the windows, GIO for the desktop shell.
+// The Linux shell's entry point: Qt Widgets for the windows, the posix platform (GIO, libcurl,
+// OpenSSL) for the rest; everything else is the shared composition root.
 #include <unistd.h>
 
 #include <QApplication>
@@ -10,27 +11,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
-#include <optional>
 #include <string>
 
-#include "app/Program.h"
-#include "catalogue/Catalogue.h"
-#include "os/Crypto.h"
+#include "app/Composition.h"
 #include "os/Resources.h"
-#include "os/posix/CurlHttpTransport.h"
-#include "os/posix/GioShell.h"
-#include "os/posix/GioStreamHandoff.h"
-#include "os/posix/PosixUpgradeSystem.h"
+#include "os/posix/PosixPlatform.h"
 #include "os/posix/ProgramLock.h"
-#include "os/posix/XdgAutoStart.h"
-#include "telvix/Endpoints.h"
 #include "ui/Application.h"
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtToolkit.h"
-#include "upgrade/BarCheck.h"
-#include "upgrade/Nuvelle.h"
 #include "upgrade/lang/LanguageTables.h"
 
 namespace os {
@@ -38,19 +28,6 @@ extern const EmbeddedResource kProgramResources[];  // generated: the replacemen
 }
 
 namespace {
-
-// A file's SHA-256, read in pieces; empty when it cannot be read.
-std::optional<telvix::TSha256> HashFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  os::Sha256Hasher hasher;
-  std::string buffer(1 << 16, '\0');
-  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-    hasher.Update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
-  }
-  if (in.bad()) return std::nullopt;
-  return hasher.Finish();
-}
 
 // Whether the console shows what Qt, Qt WebEngine and the pages' scripts report
 // (TELVIX_VERBOSE=1); a normal start prints nothing.
@@ -117,49 +94,14 @@ int main(int argc, char* argv[]) {
 
   ui::qt::QtToolkit toolkit;
   ui::TApplication app(toolkit);
-  app.SetTitle(telvix::kApplicationTitle);
-  telvix::TCatalogue catalogue;
-  try {
-    catalogue = telvix::LoadBuiltInCatalogue();
-  } catch (const telvix::TCatalogueError& e) {
-    app.ShowException(e.what());
-    return 1;
-  }
-  os::posix::GioShell shell;
-  toolkit.SetOpenExternal([&shell](const std::string& address) { shell.Open(address); });
-  os::posix::GioStreamHandoff handoff;
-  os::posix::XdgAutoStart autoStart;
-  os::posix::PosixUpgradeSystem upgradeSystem;
-
-  // The bar's upgrade component; TELVIX_INFO_URL may point it at another server (a test or
-  // staging server).
-  telvix::TnvNuvelle* upgrade = nullptr;
-  const char* infoUrl = std::getenv("TELVIX_INFO_URL");
-  auto makeUpgrade = [&](telvix::TForm1& bar) -> std::unique_ptr<ui::TComponent> {
-    telvix::TNuvelleServices services{
-        bar, std::make_shared<os::posix::CurlHttpTransport>(), upgradeSystem,
-        telvix::SystemLanguageId(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                                 std::getenv("LANG")),
-        argc > 1 ? argv[1] : ""};
-    if (const std::string key = telvix::endpoints::kPublisherKey; !key.empty()) {
-      services.verifySignature = [key](std::string_view message,
-                                       std::span<const std::uint8_t> signature) {
-        return os::VerifyEcdsaP256(key, message, signature);
-      };
-      services.hashFile = HashFile;
-    }
-    auto n = telvix::MakeBarUpgrade(
-        app, std::move(services),
-        infoUrl != nullptr && *infoUrl != '\0' ? infoUrl : telvix::endpoints::kInfoFileUrl);
-    upgrade = n.get();
-    return n;
-  };
-  telvix::TProgram program(app, {catalogue, shell, handoff, autoStart,
-                                 [&](bool byUser) {
-                                   if (upgrade != nullptr) {
-                                     telvix::CheckForUpgradeAsAsked(*upgrade, byUser);
-                                   }
-                                 },
-                                 makeUpgrade});
-  return program.Run();
+  const os::Platform platform = os::posix::MakePlatform();
+  toolkit.SetOpenExternal(
+      [shell = platform.shell](const std::string& address) { shell->Open(address); });
+  telvix::TStartOptions options;
+  options.firstParameter = argc > 1 ? argv[1] : "";
+  options.systemLanguageId = telvix::SystemLanguageId(
+      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  // TELVIX_INFO_URL may point the upgrade at another server (a test or staging server).
+  if (const char* url = std::getenv("TELVIX_INFO_URL"); url != nullptr) options.infoFileUrl = url;
+  return telvix::RunTelvix(app, platform, options);
 }

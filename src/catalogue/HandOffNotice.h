@@ -24,6 +24,9 @@ class TNoticingShell : public os::IShell {
   TNoticingShell(os::IShell& shell, TTellUser tell) : shell_(shell), tell_(std::move(tell)) {}
   os::TOpenResult Open(const std::string& target) override;
   void Run(const std::string& commandLine) override { shell_.Run(commandLine); }
+  std::string DefaultCommandForExtension(const std::string& extension) override {
+    return shell_.DefaultCommandForExtension(extension);
+  }
 
  private:
   os::IShell& shell_;

@@ -16,33 +16,41 @@ namespace os {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
-Sha256Digest Sha256(std::span<const std::uint8_t> data);
-Sha256Digest Sha256(std::string_view data);
-
 // SHA-256 over data that arrives in pieces (a download, a large file).
-class Sha256Hasher {
+class ISha256 {
  public:
-  Sha256Hasher();
-  ~Sha256Hasher();
-  Sha256Hasher(const Sha256Hasher&) = delete;
-  Sha256Hasher& operator=(const Sha256Hasher&) = delete;
+  ISha256() = default;
+  ISha256(const ISha256&) = delete;
+  ISha256& operator=(const ISha256&) = delete;
+  virtual ~ISha256() = default;
 
-  void Update(std::span<const std::uint8_t> data);
-  void Update(std::string_view data);
+  virtual void Update(std::span<const std::uint8_t> data) = 0;
+  void Update(std::string_view data) {
+    Update({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+  }
   // The digest of everything given so far; the hasher starts again empty afterwards.
-  Sha256Digest Finish();
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
+  virtual Sha256Digest Finish() = 0;
 };
 
-// Whether `publicKey` (the text form above) is a P-256 public key.
-bool IsValidPublicKey(std::string_view publicKey);
+class ICrypto {
+ public:
+  ICrypto() = default;
+  ICrypto(const ICrypto&) = delete;
+  ICrypto& operator=(const ICrypto&) = delete;
+  virtual ~ICrypto() = default;
 
-// Whether `signature`, a DER-encoded ECDSA signature, signs the SHA-256 of `message` under
-// `publicKey` (the text form above). False for a malformed key or signature.
-bool VerifyEcdsaP256(std::string_view publicKey, std::string_view message,
-                     std::span<const std::uint8_t> signature);
+  virtual std::unique_ptr<ISha256> NewSha256() = 0;
+  Sha256Digest Sha256(std::string_view data) {
+    const std::unique_ptr<ISha256> hasher = NewSha256();
+    hasher->Update(data);
+    return hasher->Finish();
+  }
+  // Whether `publicKey` (the text form above) is a P-256 public key.
+  virtual bool IsValidPublicKey(std::string_view publicKey) = 0;
+  // Whether `signature`, a DER-encoded ECDSA signature, signs the SHA-256 of `message` under
+  // `publicKey` (the text form above). False for a malformed key or signature.
+  virtual bool VerifyEcdsaP256(std::string_view publicKey, std::string_view message,
+                               std::span<const std::uint8_t> signature) = 0;
+};
 
 }  // namespace os

@@ -1,4 +1,4 @@
-// The machine's network interfaces, as far as the online test needs them.
+// The machine's network interfaces, for "is there a network at all". Any thread.
 #pragma once
 
 #include <string>
@@ -13,7 +13,15 @@ struct NetworkInterface {
   bool hasAddress = false;  // an IPv4 or IPv6 address is configured
 };
 
-// Every interface the system reports; empty when it cannot tell. Any thread.
-std::vector<NetworkInterface> NetworkInterfaces();
+class INetwork {
+ public:
+  INetwork() = default;
+  INetwork(const INetwork&) = delete;
+  INetwork& operator=(const INetwork&) = delete;
+  virtual ~INetwork() = default;
+
+  // Every interface once; empty when they cannot be listed.
+  virtual std::vector<NetworkInterface> Interfaces() = 0;
+};
 
 }  // namespace os

@@ -23,8 +23,13 @@ class IShell {
 
   // Opens a web page, mailto: address or other URL with the desktop's handler for it.
   virtual TOpenResult Open(const std::string& target) = 0;
-  // Starts a command line, the program found through the search path.
+  // Starts a command line, the program found through the search path. The command line is
+  // split into the program and its arguments as the system's shell would split it; the program
+  // is started the same way IProcesses::Start starts one.
   virtual void Run(const std::string& commandLine) = 0;
+  // The command line of the program registered to open files of `extension` (".html"); empty
+  // when none is known.
+  virtual std::string DefaultCommandForExtension(const std::string& extension) = 0;
 };
 
 }  // namespace os

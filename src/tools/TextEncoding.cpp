@@ -1,34 +1,12 @@
 #include "tools/TextEncoding.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdint>
+#include <string>
 
+#include "os/posix/PosixTextCodec.h"
 #include "tools/CommandLine.h"
 
 namespace telvix::tool {
-
-namespace {
-
-// A conversion descriptor that is closed with its owner.
-class TIconv {
- public:
-  TIconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
-  TIconv(const TIconv&) = delete;
-  TIconv& operator=(const TIconv&) = delete;
-  ~TIconv() {
-    if (ok()) ::iconv_close(cd_);
-  }
-  // iconv_open reports failure as (iconv_t)-1.
-  bool ok() const { return reinterpret_cast<std::intptr_t>(cd_) != -1; }
-  iconv_t get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
-
-}  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t i = 0;
@@ -69,24 +47,13 @@ std::string DecodeUtf8OrGbk(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     return std::string(bytes);
   }
-  TIconv cd("UTF-8", "GBK");
-  if (!cd.ok()) throw TToolError("this system cannot convert GBK text (iconv has no GBK)");
-  std::string out;
-  std::string input(bytes);
-  char* in = input.data();
-  std::size_t inLeft = input.size();
-  char buffer[4096];
-  while (inLeft > 0) {
-    char* o = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t r = ::iconv(cd.get(), &in, &inLeft, &o, &outLeft);
-    out.append(buffer, sizeof buffer - outLeft);
-    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      throw TToolError("the playlist is neither UTF-8 nor GBK text (at byte " +
-                       std::to_string(input.size() - inLeft) + ")");
-    }
+  const os::DecodedText text = os::posix::PosixTextCodec().DecodeCodePage(bytes);
+  if (text.noConverter) throw TToolError("this system cannot convert GBK text (iconv has no GBK)");
+  if (text.firstBadByte) {
+    throw TToolError("the playlist is neither UTF-8 nor GBK text (at byte " +
+                     std::to_string(*text.firstBadByte) + ")");
   }
-  return out;
+  return text.text;
 }
 
 }  // namespace telvix::tool

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 
 #include "os/Files.h"
 #include "os/Resources.h"
@@ -27,7 +30,29 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A file's SHA-256, read in pieces; empty when it cannot be read.
+std::optional<TSha256> HashFile(os::ICrypto& crypto, const std::string& path) {
+  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                   std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::unique_ptr<os::ISha256> hasher = crypto.NewSha256();
+  std::string buffer(std::size_t{1} << 16, '\0');
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    hasher->Update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+  }
+  if (in.bad()) return std::nullopt;
+  return hasher->Finish();
+}
+
 }  // namespace
+
+TSignatureVerifier TnvNuvelle::SignatureVerifier() const {
+  if (services_.publisherKey.empty()) return nullptr;
+  return [crypto = services_.platform.crypto, key = services_.publisherKey](
+             std::string_view message, std::span<const std::uint8_t> signature) {
+    return crypto->VerifyEcdsaP256(key, message, signature);
+  };
+}
 
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
@@ -61,7 +86,7 @@ void TnvNuvelleWizard::SetLanguage(TnvNuvelleLanguage language) {
 }
 
 TnvNuvelle::TnvNuvelle(ui::TApplication& app, TNuvelleServices services, std::string name)
-    : TnvCustomHTTP(app, services.transport, nullptr, std::move(name)),
+    : TnvCustomHTTP(app, services.platform, std::move(name)),
       app_(app),
       services_(std::move(services)),
       dialogs_(app, *this),
@@ -89,8 +114,8 @@ TnvNuvelle::TnvNuvelle(ui::TApplication& app, TNuvelleServices services, std::st
   };
   OnAnyError = [this](auto&) { AnyError(); };
 
-  helperPath_ = services_.system.HelperPath();
-  services_.system.DeleteFile(helperPath_);  // a helper left by an earlier upgrade
+  helperPath_ = services_.platform.files->HelperPath();
+  services_.platform.files->DeleteFile(helperPath_);  // a helper left by an earlier upgrade
   VersionDate = FormatVersionDate(Today());
   Wizard.systemLanguageId_ = services_.systemLanguageId;
   Wizard.SetLanguage(TnvNuvelleLanguage::wlAuto);
@@ -112,7 +137,7 @@ void TnvNuvelle::Loaded() {
 TDateTime TnvNuvelle::Today() const {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const double utc = kUnixEpoch + std::chrono::duration<double>(now).count() / 86400.0;
-  return std::floor(UTCToLocal(utc));
+  return std::floor(UTCToLocal(*services_.platform.timeZone, utc));
 }
 
 void TnvNuvelle::SetAutoCheck(bool on) {
@@ -127,7 +152,8 @@ void TnvNuvelle::RestartCheckTimer() {
 }
 
 void TnvNuvelle::CheckTimerFired() {
-  if (!IsOnline() || !autoCheck_) return;  // offline: the timer fires again later
+  if (!IsOnline(*services_.platform.network) || !autoCheck_)
+    return;  // offline: the timer fires again later
   autoCheckStarted_ = true;
   RestartCheckTimer();
   CheckForUpgrade();
@@ -160,7 +186,7 @@ void TnvNuvelle::AbortUpgrade() {
 void TnvNuvelle::DeleteDownloads() {
   // An upgrade that ends without installing leaves nothing behind: not even a complete file of
   // it may be installed later by another upgrade's helper.
-  for (const std::string& file : downloaded_) services_.system.DeleteFile(file);
+  for (const std::string& file : downloaded_) services_.platform.files->DeleteFile(file);
   downloaded_.clear();
   completed_.clear();
   ReleaseUpgrade();
@@ -177,11 +203,11 @@ void TnvNuvelle::StopTransfer() {
 void TnvNuvelle::ReleaseUpgrade() {
   if (!upgradeLocked_) return;
   upgradeLocked_ = false;
-  services_.system.ReleaseUpgradeLock();
+  services_.platform.files->ReleaseUpgradeLock();
 }
 
 std::string TnvNuvelle::ProgramFolder() {
-  const std::string program = services_.system.ProgramPath();
+  const std::string program = services_.platform.files->ProgramPath();
   const std::size_t slash = program.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }
@@ -193,9 +219,9 @@ std::string TnvNuvelle::LocalFileFor(const std::string& url) {
 void TnvNuvelle::RemoveLeftovers() {
   // Whatever earlier upgrades left, complete or not, was never meant for this one.
   const std::string folder = ProgramFolder();
-  for (const std::string& name : services_.system.ListFiles(folder)) {
+  for (const std::string& name : services_.platform.files->ListFiles(folder)) {
     if (name.ends_with(kDownloadSuffix) || name.ends_with(kPartialSuffix)) {
-      services_.system.DeleteFile(folder + name);
+      services_.platform.files->DeleteFile(folder + name);
     }
   }
 }
@@ -217,7 +243,9 @@ void TnvNuvelle::Done(TnvStream* data) {
       return;
     }
   }
-  if (currentFileTime_ != 0) SetFileTimes(currentPartFile_, -1, currentFileTime_, currentFileTime_);
+  if (currentFileTime_ != 0) {
+    SetFileTimes(services_.platform, currentPartFile_, -1, currentFileTime_, currentFileTime_);
+  }
   // A signed build checks each file as soon as it is complete: one that is not the file the
   // publisher signed ends the upgrade before anything else is fetched.
   if (Signed() && !DownloadMatchesSignature()) {
@@ -225,8 +253,8 @@ void TnvNuvelle::Done(TnvStream* data) {
     return;
   }
   // Only now, complete and checked, does it carry the name of a file to install.
-  if (!services_.system.RenameFile(currentPartFile_, currentLocalFile_)) {
-    services_.system.DeleteFile(currentPartFile_);
+  if (!services_.platform.files->RenameFile(currentPartFile_, currentLocalFile_)) {
+    services_.platform.files->DeleteFile(currentPartFile_);
     LostFile(StatusCode());
     return;
   }
@@ -242,11 +270,11 @@ void TnvNuvelle::Done(TnvStream* data) {
 TnvNuvelle::TStored TnvNuvelle::StoreBody(TnvStream& data) {
   std::unique_ptr<TnvFileStream> file = TnvFileStream::Create(currentPartFile_);
   if (!file) return TStored::CannotCreate;
-  if (HideOutputFile()) os::MarkHiddenTemporary(currentPartFile_);
+  if (HideOutputFile()) services_.platform.files->MarkHiddenTemporary(currentPartFile_);
   const std::string body = data.ReadAll();
   if (!file->Write(body.data(), body.size()) || !file->Flush()) {
     file.reset();
-    services_.system.DeleteFile(currentPartFile_);
+    services_.platform.files->DeleteFile(currentPartFile_);
     return TStored::DiskFull;
   }
   return TStored::Ok;
@@ -275,7 +303,7 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
   }
   if (Signed()) {
     // Only what the publisher signed counts: every key is read from the signed part.
-    const TSignedInfo info = VerifySignedInfo(body, services_.verifySignature);
+    const TSignedInfo info = VerifySignedInfo(body, SignatureVerifier());
     if (info.status == TSignedInfoStatus::TooManyFiles) {
       NoInfoFile();
       return;
@@ -295,7 +323,7 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
   }
   // The file is in the publisher's 8-bit code page unless it is UTF-8.
   const std::string text =
-      IsValidUtf8(part) ? std::string(part) : services_.system.DecodeCodePage(part);
+      IsValidUtf8(part) ? std::string(part) : services_.platform.text->DecodeCodePage(part).text;
   const TInfoKeys keys(text);
   std::optional<std::vector<std::string>> files = ReadBoundedFileList(keys);
   if (!files) {
@@ -329,7 +357,7 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
     return;
   }
   if (resolvedMethod_ == TnvUpgradeMethod::umRedirectToURL) {
-    if (!fileList_.empty()) OpenURL(fileList_.front(), true);
+    if (!fileList_.empty()) OpenURL(services_.platform, fileList_.front(), true);
     return;
   }
   DownloadNextFile(true);
@@ -340,7 +368,7 @@ void TnvNuvelle::DownloadNextFile(bool first) {
     SetCheckingInfo(false);
     // One copy of the program upgrades it at a time; another one's check ends quietly, as a
     // check does while a transfer runs.
-    if (!services_.system.TakeUpgradeLock(services_.system.ProgramPath())) return;
+    if (!services_.platform.files->TakeUpgradeLock(services_.platform.files->ProgramPath())) return;
     upgradeLocked_ = true;
     RemoveLeftovers();
     currentFileIndex_ = 0;
@@ -383,7 +411,7 @@ void TnvNuvelle::DownloadNextFile(bool first) {
   }
   // Written afresh each time, only where this user can write, never through a link; before the
   // completed page, which must not claim an upgrade that cannot be handed over.
-  if (!services_.system.WriteProgram(helperPath_, os::FindResource(kHelperResource))) {
+  if (!services_.platform.files->WriteProgram(helperPath_, os::FindResource(kHelperResource))) {
     HandOverFailed();
     return;
   }
@@ -400,9 +428,9 @@ void TnvNuvelle::DownloadNextFile(bool first) {
 void TnvNuvelle::LaunchReplacementHelper(const std::string& argument) {
   // The program's path and the restart argument are arguments of their own, whatever they
   // hold; then the downloads this upgrade completed, the only files the helper installs.
-  std::vector<std::string> arguments{services_.system.ProgramPath(), argument};
+  std::vector<std::string> arguments{services_.platform.files->ProgramPath(), argument};
   arguments.insert(arguments.end(), completed_.begin(), completed_.end());
-  if (!services_.system.Start(helperPath_, arguments)) {
+  if (!services_.platform.processes->Start(helperPath_, arguments)) {
     HandOverFailed();
     return;
   }
@@ -416,9 +444,9 @@ void TnvNuvelle::LaunchReplacementHelper(const std::string& argument) {
 bool TnvNuvelle::DownloadMatchesSignature() {
   const auto signedFile = std::find_if(signedFiles_.begin(), signedFiles_.end(),
                                        [this](const auto& f) { return f.first == URL(); });
-  if (signedFile == signedFiles_.end() || !services_.hashFile) return false;
+  if (signedFile == signedFiles_.end() || services_.publisherKey.empty()) return false;
   const std::int64_t size = GetFileSize64(currentPartFile_);
-  const std::optional<TSha256> digest = services_.hashFile(currentPartFile_);
+  const std::optional<TSha256> digest = HashFile(*services_.platform.crypto, currentPartFile_);
   return size >= 0 && digest &&
          CheckDownloadedFile(signedFile->second, static_cast<std::uint64_t>(size), *digest) ==
              TFileCheck::Ok;
@@ -426,7 +454,7 @@ bool TnvNuvelle::DownloadMatchesSignature() {
 
 void TnvNuvelle::HandOverFailed() {
   // Nothing will install the downloads: they go, and the program keeps running.
-  services_.system.DeleteFile(helperPath_);
+  services_.platform.files->DeleteFile(helperPath_);
   RefuseUpgrade(LangString(kHelperFailedMessage));
 }
 
@@ -446,7 +474,8 @@ void TnvNuvelle::HeaderInfo(std::int64_t contentLength, TDateTime lastModified, 
       contentLength != 0 && fileList_.size() > 1) {
     const std::string final =
         currentLocalFile_.substr(0, currentLocalFile_.size() - kDownloadSuffix.size());
-    if (Upper(FileNamePart(final)) != Upper(FileNamePart(services_.system.ProgramPath()))) {
+    if (Upper(FileNamePart(final)) !=
+        Upper(FileNamePart(services_.platform.files->ProgramPath()))) {
       const std::int64_t size = GetFileSize64(final);
       if (size >= 0) Continue = contentLength != size;  // unchanged companions are skipped
     }
@@ -479,7 +508,7 @@ void TnvNuvelle::AnyError() {
   // A body that did not fit on the disk is reported as such when the connection-lost event
   // follows, whatever a probe of the folder would say now.
   if (checkingInfo_ || fileFailed_ || StatusCode() != 200 || StoreFailed()) return;
-  if (!services_.system.CanCreateFile(currentPartFile_)) LostFile(StatusCode());
+  if (!services_.platform.files->CanCreateFile(currentPartFile_)) LostFile(StatusCode());
 }
 
 void TnvNuvelle::LostFile(int errorCode) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "os/UpgradeSystem.h"
+#include "os/Platform.h"
 #include "ui/Controls.h"
 #include "upgrade/InfoFile.h"
 #include "upgrade/SignedInfo.h"
@@ -84,16 +84,13 @@ using TNVLostFileEvent = std::function<void(ui::TComponent& sender, const std::s
 
 struct TNuvelleServices {
   ui::TForm& owner;  // the form that owns the component (its timer lives there)
-  std::shared_ptr<os::IHttpTransport> transport;
-  os::IUpgradeSystem& system;
+  os::Platform platform;
   std::uint16_t systemLanguageId = 0x0409;  // the user's language, as a Windows language id
   std::string firstParameter;               // the program's first command-line parameter
-  // With a publisher's key: checks the information file's signature, and only signed files
-  // whose downloads match their signed size and SHA-256 are installed. Empty: information files
-  // are taken as they come.
-  TSignatureVerifier verifySignature = nullptr;
-  // The SHA-256 of a file's contents; empty when it cannot be read.
-  std::function<std::optional<TSha256>(const std::string& path)> hashFile = nullptr;
+  // The publisher's public key (the text form of os/Crypto.h). With one, the information file's
+  // signature is checked, and only signed files whose downloads match their signed size and
+  // SHA-256 are installed. Empty: information files are taken as they come.
+  std::string publisherKey;
 };
 
 // Messages of the signed upgrade, after the described ones in each language block.
@@ -164,6 +161,8 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   std::string LocalFileFor(const std::string& url);
 
  private:
+  // Checks a signature with the publisher's key; empty without one.
+  TSignatureVerifier SignatureVerifier() const;
   // IUpgradeDialogHost
   std::string CurrentUsername() const override { return HTTPUsername(); }
   void StoreCredentials(const std::string& user, const std::string& password) override {
@@ -199,7 +198,7 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
   void NoInfoFile();
   TDateTime Today() const;
   bool Shows(TnvNuvelleShowMessages flag) const { return (ShowMessages & flag) != 0; }
-  bool Signed() const { return static_cast<bool>(services_.verifySignature); }
+  bool Signed() const { return !services_.publisherKey.empty(); }
   // Ends a signed upgrade that must not go on: its downloads are deleted, the message shown.
   void RefuseUpgrade(const std::string& message);
   // Whether the file just downloaded is the one the publisher signed.

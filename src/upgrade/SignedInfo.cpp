@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "upgrade/signing/Base64.h"
+#include "text/Base64.h"
 
 namespace telvix {
 

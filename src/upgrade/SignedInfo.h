@@ -68,8 +68,7 @@ TSignedInfoStatus ReadFileDigest(std::string_view text, std::string_view urlKey,
 TSignedInfoStatus ReadFileDigest(const TInfoKeys& keys, std::string_view urlKey,
                                  TFileDigest& digest);
 
-// Checks a signature over a message; the platform's implementation is injected so that this
-// code stays free of it (e.g. os::VerifyEcdsaP256 bound to the publisher's key).
+// Checks a signature over a message (the platform's os::ICrypto bound to the publisher's key).
 using TSignatureVerifier =
     std::function<bool(std::string_view message, std::span<const std::uint8_t> signature)>;
 
@@ -93,7 +92,8 @@ enum class TFileCheck { Ok, SizeMismatch, DigestMismatch };
 std::string_view ToString(TFileCheck check);
 TFileCheck CheckDownloadedFile(const TFileDigest& expected, std::uint64_t actualSize,
                                const TSha256& actualSha256);
-// The same over the file's bytes; `sha256` (e.g. os::Sha256) runs only when the size matches.
+// The same over the file's bytes; `sha256` (the platform's os::ICrypto) runs only when the size
+// matches.
 TFileCheck CheckDownloadedFile(const TFileDigest& expected, std::span<const std::uint8_t> actual,
                                const std::function<TSha256(std::span<const std::uint8_t>)>& sha256);
 

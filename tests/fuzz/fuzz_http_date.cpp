@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "os/posix/PosixTimeZone.h"
 #include "upgrade/utils/nvUtils.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     }
   }
-  if (telvix::ParseHTTPDate(text) != utc) __builtin_trap();
+  static os::posix::PosixTimeZone zone;
+  if (telvix::ParseHTTPDate(zone, text) != utc) __builtin_trap();
   return 0;
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "text/Base64.h"
 #include "upgrade/InfoFile.h"
 #include "upgrade/SignedInfo.h"
-#include "upgrade/signing/Base64.h"
 
 namespace {
 

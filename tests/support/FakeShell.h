@@ -17,6 +17,7 @@ class FakeShell : public os::IShell {
                                                                     : os::TOpenResult::Opened;
   }
   void Run(const std::string& commandLine) override { ran.push_back(commandLine); }
+  std::string DefaultCommandForExtension(const std::string&) override { return {}; }
 
   std::vector<std::string> opened;
   std::vector<std::string> ran;

@@ -9,19 +9,19 @@
 #include <mutex>
 
 #include "os/Crypto.h"
-#include "os/posix/CurlHttpTransport.h"
 #include "os/posix/OpenSslCrypto.h"
-#include "os/posix/PosixUpgradeSystem.h"
+#include "os/posix/PosixFiles.h"
+#include "os/posix/PosixPlatform.h"
 #include "support/FakeToolkit.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
 #include "support/ReadFile.h"
 #include "telvix/Endpoints.h"
+#include "text/Base64.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "upgrade/BarCheck.h"
 #include "upgrade/Nuvelle.h"
-#include "upgrade/signing/Base64.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ using telvix::TnvNuvelle;
 
 // The program lives in a temporary folder; starts and written programs are recorded. Files are
 // renamed, listed and locked for real.
-class FakeUpgradeSystem : public os::posix::PosixUpgradeSystem {
+class FakeUpgradeSystem : public os::posix::PosixFiles,
+                          public os::IProcesses,
+                          public os::ITextCodec {
  public:
   std::string ProgramPath() override { return folder + "telvix"; }
   std::string HelperPath() override { return folder + "Vozudazo3"; }
@@ -58,8 +60,8 @@ class FakeUpgradeSystem : public os::posix::PosixUpgradeSystem {
     startedArguments.push_back(args);
     return helperStarts;
   }
-  std::string DecodeCodePage(std::string_view bytes) override {
-    return "decoded:" + std::string(bytes);
+  os::DecodedText DecodeCodePage(std::string_view bytes) override {
+    return {"decoded:" + std::string(bytes), std::nullopt};
   }
   std::vector<std::string> written, deleted, started;
   std::vector<std::vector<std::string>> startedArguments;
@@ -68,6 +70,15 @@ class FakeUpgradeSystem : public os::posix::PosixUpgradeSystem {
   bool helperWritable = true;
   bool helperStarts = true;
 };
+
+// The Linux platform with the fake above for files, program starts and GBK text.
+os::Platform PlatformOver(FakeUpgradeSystem& system) {
+  os::Platform platform = os::posix::MakePlatform();
+  platform.files = std::shared_ptr<os::IFiles>(std::shared_ptr<void>(), &system);
+  platform.processes = std::shared_ptr<os::IProcesses>(std::shared_ptr<void>(), &system);
+  platform.text = std::shared_ptr<os::ITextCodec>(std::shared_ptr<void>(), &system);
+  return platform;
+}
 
 class Upgrade : public ::testing::Test {
  protected:
@@ -81,8 +92,7 @@ class Upgrade : public ::testing::Test {
     telvix::SelectLanguage(telvix::TnvNuvelleLanguage::wlEnglish, 0x0409);
     server.Start();
     upgrade = std::make_unique<TnvNuvelle>(
-        app, telvix::TNuvelleServices{owner, std::make_shared<os::posix::CurlHttpTransport>(),
-                                      system, 0x0409, ""});
+        app, telvix::TNuvelleServices{owner, PlatformOver(system), 0x0409, "", ""});
     upgrade->InfoFileURL = server.Url("/telvix2005.inf");
     upgrade->VersionDate = "12/26/2009";
     upgrade->OnNoUpdateAvailable = [this](auto&) { events.push_back("NoUpdateAvailable"); };
@@ -331,7 +341,7 @@ TEST_F(Upgrade, ANameThatIsNoFileOfTheProgramsFolderIsNeitherDownloadedNorInstal
 }
 
 TEST_F(Upgrade, WhileAnotherCopyUpgradesTheProgramThisOnesUpgradeEndsQuietly) {
-  os::posix::PosixUpgradeSystem otherCopy;
+  os::posix::PosixFiles otherCopy;
   ASSERT_TRUE(otherCopy.TakeUpgradeLock(folder + "telvix"));
   std::ofstream(folder + "file1.bin.uPART") << "the other copy's download";
   Serve("/telvix2005.inf", InfoWithFiles(1));
@@ -614,17 +624,15 @@ TEST_F(Upgrade, SettingsAndTheFirstStartAfterAnUpgrade) {
   EXPECT_EQ(system.deleted, std::vector<std::string>{folder + "Vozudazo3"});
 
   int restarts = 0;
-  TnvNuvelle again(app, {owner, std::make_shared<os::posix::CurlHttpTransport>(), system, 0x0409,
-                         "/afterupgrade"});
+  TnvNuvelle again(app, {owner, PlatformOver(system), 0x0409, "/afterupgrade", ""});
   again.OnAfterRestart = [&](auto&) { ++restarts; };
   again.Loaded();
   EXPECT_EQ(restarts, 1);
 }
 
 TEST_F(Upgrade, TheBarsComponentIsDatedAsTheBuildWasConfigured) {
-  const auto bar = telvix::MakeBarUpgrade(
-      app, {owner, std::make_shared<os::posix::CurlHttpTransport>(), system, 0x0409, ""},
-      server.Url("/telvix2005.inf"));
+  const auto bar = telvix::MakeBarUpgrade(app, {owner, PlatformOver(system), 0x0409, "", ""},
+                                          server.Url("/telvix2005.inf"));
   EXPECT_EQ(bar->VersionDate, telvix::endpoints::kVersionDate);
   EXPECT_NE(telvix::ParseVersionDate(bar->VersionDate, -1.0), -1.0) << bar->VersionDate;
 }
@@ -639,18 +647,9 @@ TEST_F(Upgrade, AnInformationFileInTheSystemCodePageIsDecoded) {
 class SignedUpgrade : public Upgrade {
  protected:
   SignedUpgrade() {
-    key = *os::GenerateEcdsaP256Key();
-    const std::string publicKey = key.publicKey;
+    key = *os::posix::GenerateEcdsaP256Key();
     upgrade = std::make_unique<TnvNuvelle>(
-        app, telvix::TNuvelleServices{
-                 owner, std::make_shared<os::posix::CurlHttpTransport>(), system, 0x0409, "",
-                 [publicKey](std::string_view message, std::span<const std::uint8_t> signature) {
-                   return os::VerifyEcdsaP256(publicKey, message, signature);
-                 },
-                 [](const std::string& path) -> std::optional<telvix::TSha256> {
-                   if (!fs::exists(path)) return std::nullopt;
-                   return os::Sha256(fake::ReadWholeFile(path));
-                 }});
+        app, telvix::TNuvelleServices{owner, PlatformOver(system), 0x0409, "", key.publicKey});
     upgrade->InfoFileURL = server.Url("/telvix2005.inf");
     upgrade->VersionDate = "12/26/2009";
     upgrade->OnAborted = [this](auto&) { events.push_back("Aborted"); };
@@ -663,11 +662,12 @@ class SignedUpgrade : public Upgrade {
   // The information file for one file with `content`, signed with `signer`.
   std::string SignedInfo(const std::string& content, const std::string& date = "06/30/2010",
                          const std::string* signer = nullptr) {
-    const std::string digest = telvix::ToHex(os::Sha256(content));
+    const std::string digest = telvix::ToHex(os::posix::OpenSslCrypto().Sha256(content));
     const std::string part = "#date=" + date + "\n#url1=" + server.Url("/f/telvix2008.exe") +
                              "\n#sha256_1=" + digest +
                              "\n#size_1=" + std::to_string(content.size()) + "\n";
-    const auto signature = os::SignEcdsaP256(signer != nullptr ? *signer : key.privateKeyPem, part);
+    const auto signature =
+        os::posix::SignEcdsaP256(signer != nullptr ? *signer : key.privateKeyPem, part);
     return part + "#signature=" + telvix::EncodeBase64(*signature) + "\n";
   }
 
@@ -679,7 +679,7 @@ class SignedUpgrade : public Upgrade {
     EXPECT_TRUE(system.started.empty());
     EXPECT_TRUE(system.written.empty());
   }
-  os::TGeneratedKey key;
+  os::posix::TGeneratedKey key;
 };
 
 TEST_F(SignedUpgrade, ACorrectlySignedUpgradeInstalls) {
@@ -698,7 +698,7 @@ TEST_F(SignedUpgrade, AnythingNotAsSignedEndsTheUpgradeAndInstallsNothing) {
     std::string served;
     std::string message;  // how the box begins
   };
-  const std::string other = os::GenerateEcdsaP256Key()->privateKeyPem;
+  const std::string other = os::posix::GenerateEcdsaP256Key()->privateKeyPem;
   const std::string notSigned = "The upgrade information is not signed";
   const std::string notAsSigned = "The downloaded file telvix2008.exe does not match";
   const Case cases[] = {

@@ -2,6 +2,11 @@
 
 #include <gio/gio.h>
 
+#include <memory>
+#include <vector>
+
+#include "os/posix/PosixProcesses.h"
+
 namespace os::posix {
 
 TOpenResult GioShell::Open(const std::string& target) {
@@ -21,8 +26,29 @@ TOpenResult GioShell::Open(const std::string& target) {
 }
 
 void GioShell::Run(const std::string& commandLine) {
+  gchar** words = nullptr;
   GError* error = nullptr;
-  if (!g_spawn_command_line_async(commandLine.c_str(), &error)) g_clear_error(&error);
+  if (!g_shell_parse_argv(commandLine.c_str(), nullptr, &words, &error)) {
+    g_clear_error(&error);
+    return;
+  }
+  std::vector<std::string> argv;
+  for (gchar** w = words; *w != nullptr; ++w) argv.emplace_back(*w);
+  g_strfreev(words);
+  StartProgram(argv);
+}
+
+std::string GioShell::DefaultCommandForExtension(const std::string& extension) {
+  const std::string sample = "file" + extension;
+  gboolean uncertain = FALSE;
+  const std::unique_ptr<gchar, decltype(&g_free)> type(
+      g_content_type_guess(sample.c_str(), nullptr, 0, &uncertain), &g_free);
+  if (!type) return {};
+  const std::unique_ptr<GAppInfo, decltype(&g_object_unref)> app(
+      g_app_info_get_default_for_type(type.get(), FALSE), &g_object_unref);
+  if (!app) return {};
+  const char* command = g_app_info_get_commandline(app.get());
+  return command != nullptr ? command : std::string();
 }
 
 }  // namespace os::posix

@@ -10,6 +10,7 @@ class GioShell : public IShell {
  public:
   TOpenResult Open(const std::string& target) override;
   void Run(const std::string& commandLine) override;
+  std::string DefaultCommandForExtension(const std::string& extension) override;
 };
 
 }  // namespace os::posix

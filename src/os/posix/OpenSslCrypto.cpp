@@ -13,9 +13,9 @@
 #include <stdexcept>
 
 #include "os/Crypto.h"
-#include "upgrade/signing/Base64.h"
+#include "text/Base64.h"
 
-namespace os {
+namespace os::posix {
 
 namespace {
 
@@ -87,49 +87,41 @@ MdCtx NewDigest() {
 
 }  // namespace
 
-struct Sha256Hasher::State {
-  MdCtx ctx = NewDigest();
+namespace {
+
+class OpenSslSha256 : public ISha256 {
+ public:
+  void Update(std::span<const std::uint8_t> data) override {
+    if (!data.empty() && EVP_DigestUpdate(ctx_.get(), data.data(), data.size()) != 1) {
+      throw std::runtime_error("SHA-256 failed");
+    }
+  }
+  using ISha256::Update;
+
+  Sha256Digest Finish() override {
+    Sha256Digest digest{};
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(ctx_.get(), digest.data(), &length) != 1 || length != digest.size() ||
+        EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1) {
+      throw std::runtime_error("SHA-256 failed");
+    }
+    return digest;
+  }
+
+ private:
+  MdCtx ctx_ = NewDigest();
 };
 
-Sha256Hasher::Sha256Hasher() : state_(std::make_unique<State>()) {}
-Sha256Hasher::~Sha256Hasher() = default;
+}  // namespace
 
-void Sha256Hasher::Update(std::span<const std::uint8_t> data) {
-  if (!data.empty() && EVP_DigestUpdate(state_->ctx.get(), data.data(), data.size()) != 1) {
-    throw std::runtime_error("SHA-256 failed");
-  }
+std::unique_ptr<ISha256> OpenSslCrypto::NewSha256() { return std::make_unique<OpenSslSha256>(); }
+
+bool OpenSslCrypto::IsValidPublicKey(std::string_view publicKey) {
+  return ReadPublicKey(publicKey) != nullptr;
 }
 
-void Sha256Hasher::Update(std::string_view data) {
-  Update(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
-}
-
-Sha256Digest Sha256Hasher::Finish() {
-  Sha256Digest digest{};
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(state_->ctx.get(), digest.data(), &length) != 1 ||
-      length != digest.size() || EVP_DigestInit_ex(state_->ctx.get(), EVP_sha256(), nullptr) != 1) {
-    throw std::runtime_error("SHA-256 failed");
-  }
-  return digest;
-}
-
-Sha256Digest Sha256(std::span<const std::uint8_t> data) {
-  Sha256Hasher hasher;
-  hasher.Update(data);
-  return hasher.Finish();
-}
-
-Sha256Digest Sha256(std::string_view data) {
-  Sha256Hasher hasher;
-  hasher.Update(data);
-  return hasher.Finish();
-}
-
-bool IsValidPublicKey(std::string_view publicKey) { return ReadPublicKey(publicKey) != nullptr; }
-
-bool VerifyEcdsaP256(std::string_view publicKey, std::string_view message,
-                     std::span<const std::uint8_t> signature) {
+bool OpenSslCrypto::VerifyEcdsaP256(std::string_view publicKey, std::string_view message,
+                                    std::span<const std::uint8_t> signature) {
   const Pkey key = ReadPublicKey(publicKey);
   if (!key || signature.empty()) return false;
   const MdCtx ctx(EVP_MD_CTX_new());
@@ -203,4 +195,4 @@ void WipeSecret(std::string& secret) {
   secret.clear();
 }
 
-}  // namespace os
+}  // namespace os::posix

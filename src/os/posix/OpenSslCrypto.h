@@ -1,14 +1,26 @@
-// Key generation and signing for the publisher's tool (Linux, OpenSSL). The program itself needs
-// only os/Crypto.h. Private keys are unencrypted PKCS#8 PEM texts of ECDSA P-256 keys.
+// Digests and signature checks with OpenSSL (os/Crypto.h), and the key generation and signing
+// that only the publisher's tool needs. Private keys are unencrypted PKCS#8 PEM texts of ECDSA
+// P-256 keys.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace os {
+#include "os/Crypto.h"
+
+namespace os::posix {
+
+class OpenSslCrypto : public ICrypto {
+ public:
+  std::unique_ptr<ISha256> NewSha256() override;
+  bool IsValidPublicKey(std::string_view publicKey) override;
+  bool VerifyEcdsaP256(std::string_view publicKey, std::string_view message,
+                       std::span<const std::uint8_t> signature) override;
+};
 
 struct TGeneratedKey {
   std::string privateKeyPem;
@@ -30,4 +42,4 @@ std::optional<std::vector<std::uint8_t>> SignEcdsaP256(std::string_view privateK
 // Overwrites a secret before its memory is given back.
 void WipeSecret(std::string& secret);
 
-}  // namespace os
+}  // namespace os::posix

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "os/Network.h"
+#include "os/posix/PosixNetwork.h"
 
-namespace os {
+namespace os::posix {
 
-std::vector<NetworkInterface> NetworkInterfaces() {
+std::vector<NetworkInterface> PosixNetwork::Interfaces() {
   ifaddrs* raw = nullptr;
   if (getifaddrs(&raw) != 0) return {};
   const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> list(raw, &freeifaddrs);
@@ -35,4 +35,4 @@ std::vector<NetworkInterface> NetworkInterfaces() {
   return result;
 }
 
-}  // namespace os
+}  // namespace os::posix

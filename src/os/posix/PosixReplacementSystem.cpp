@@ -1,8 +1,9 @@
 #include "os/posix/PosixReplacementSystem.h"
 
+#include "os/posix/PosixProcesses.h"
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,8 +14,6 @@
 #include <memory>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace os::posix {
 
@@ -29,21 +28,6 @@ struct DirCloser {
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-long Spawn(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // Its own session: the started program outlives the helper and its terminal.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  return error == 0 ? pid : 0;
 }
 
 }  // namespace
@@ -122,7 +106,7 @@ long PosixReplacementSystem::Start(const std::string& path, const std::string& p
   std::vector<std::string> argv{path};
   std::istringstream words(parameters);
   for (std::string word; words >> word;) argv.push_back(word);
-  return Spawn(argv);
+  return StartProgram(argv);
 }
 
 void PosixReplacementSystem::WaitForExit(long process) {
@@ -141,7 +125,7 @@ void PosixReplacementSystem::ShowInformation(const std::string& caption, const s
            {"zenity", "--info", "--title=" + caption, "--text=" + text},
            {"kdialog", "--title", caption, "--msgbox", text},
            {"xmessage", "-center", std::string(caption).append(": ").append(text)}}) {
-    if (const long pid = Spawn(argv); pid != 0) {
+    if (const long pid = StartProgram(argv); pid != 0) {
       WaitForExit(pid);
       return;
     }

@@ -5,11 +5,11 @@
 // an ELF file.
 #pragma once
 
-#include "upgrade/helper/Replacement.h"
+#include "os/Replacement.h"
 
 namespace os::posix {
 
-class PosixReplacementSystem : public telvix::IReplacementSystem {
+class PosixReplacementSystem : public os::IReplacementSystem {
  public:
   char Separator() const override { return '/'; }
   bool FileExists(const std::string& path) override;

@@ -1,11 +1,11 @@
 // The local time zone on Linux: the C library's zone data, TZ re-read on every call.
 #include <ctime>
 
-#include "os/TimeZone.h"
+#include "os/posix/PosixTimeZone.h"
 
-namespace os {
+namespace os::posix {
 
-std::int64_t LocalUtcOffset(std::int64_t unixSeconds) {
+std::int64_t PosixTimeZone::LocalUtcOffset(std::int64_t unixSeconds) {
   tzset();
   const auto t = static_cast<std::time_t>(unixSeconds);
   std::tm local{};
@@ -13,4 +13,4 @@ std::int64_t LocalUtcOffset(std::int64_t unixSeconds) {
   return local.tm_gmtoff;
 }
 
-}  // namespace os
+}  // namespace os::posix

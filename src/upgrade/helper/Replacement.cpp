@@ -39,7 +39,7 @@ std::string FinalNameOf(const std::string& download) {
 }  // namespace
 
 TReplacementOutcome RunReplacement(const std::vector<std::string>& arguments,
-                                   IReplacementSystem& system,
+                                   os::IReplacementSystem& system,
                                    std::chrono::milliseconds programEndLimit) {
   TReplacementOutcome outcome;
   if (arguments.empty()) {

@@ -69,12 +69,11 @@ bool IsValidHeaderLine(const std::string& line) {
   return line.find_first_of("\r\n") == std::string::npos;  // no second line smuggled in
 }
 
-TnvCustomHTTP::TnvCustomHTTP(ui::TApplication& app, std::shared_ptr<os::IHttpTransport> transport,
-                             std::shared_ptr<os::IThreadScheduler> scheduler, std::string name)
+TnvCustomHTTP::TnvCustomHTTP(ui::TApplication& app, os::Platform platform, std::string name)
     : TnvLoginComponent(std::move(name)),
       app_(app),
-      transport_(std::move(transport)),
-      worker_(app, std::move(scheduler)),
+      platform_(std::move(platform)),
+      worker_(app, platform_.threads),
       alive_(std::make_shared<bool>(true)) {
   worker_.SetOnException([this](ui::TComponent&) {
     if (OnAnyError) OnAnyError(*this);
@@ -117,7 +116,7 @@ bool TnvCustomHTTP::Read() {
   s.onStatus = OnStatus;
   s.onRedirect = OnRedirect;
 
-  auto transfer = std::make_shared<TnvTransfer>(*this, std::move(s), transport_);
+  auto transfer = std::make_shared<TnvTransfer>(*this, std::move(s), platform_);
   current_ = transfer;
   worker_.SetOnExecute([transfer](TnvEventThread& thread) { transfer->Run(thread); });
   worker_.SetOnFinish([this, transfer](ui::TComponent&) { Finish(*transfer); });

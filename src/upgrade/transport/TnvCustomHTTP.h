@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "os/HttpTransport.h"
-#include "os/ThreadScheduler.h"
+#include "os/Platform.h"
 #include "ui/Controls.h"
 #include "upgrade/transport/TnvCustomThread.h"
 #include "upgrade/transport/TnvStream.h"
@@ -115,11 +115,9 @@ class TnvTransfer;
 
 class TnvCustomHTTP : public TnvLoginComponent {
  public:
-  // The transport and the scheduler are shared with every worker, which may outlive this
-  // component when it is abandoned.
-  TnvCustomHTTP(ui::TApplication& app, std::shared_ptr<os::IHttpTransport> transport,
-                std::shared_ptr<os::IThreadScheduler> scheduler = nullptr,
-                std::string name = "nvHTTP");
+  // The platform's services (its HTTP transport, thread scheduler, files and time zone) are
+  // shared with every worker, which may outlive this component when it is abandoned.
+  TnvCustomHTTP(ui::TApplication& app, os::Platform platform, std::string name = "nvHTTP");
   ~TnvCustomHTTP() override;
 
   // Starts a transfer and returns at once (true); false, doing nothing, while Busy (and false
@@ -201,7 +199,7 @@ class TnvCustomHTTP : public TnvLoginComponent {
   void WaitTimedOut();
 
   ui::TApplication& app_;
-  std::shared_ptr<os::IHttpTransport> transport_;
+  const os::Platform platform_;
   TnvCustomThread worker_;
   std::shared_ptr<TnvTransfer> current_;
   bool destroying_ = false;

@@ -44,12 +44,23 @@ bool TnvMemoryStream::Write(const char* data, std::size_t size) {
   return true;
 }
 
-std::unique_ptr<TnvFileStream> TnvFileStream::Create(const std::string& path,
-                                                     std::optional<unsigned> permissions) {
+std::unique_ptr<TnvFileStream> TnvFileStream::Create(const std::string& path) {
   const std::filesystem::path p(std::u8string(path.begin(), path.end()));
   std::error_code error;
   std::filesystem::remove(p, error);  // a link is replaced, not followed
-  if (permissions && !os::CreateEmptyFile(path, *permissions)) return nullptr;
+  return Open(p);
+}
+
+std::unique_ptr<TnvFileStream> TnvFileStream::Create(const std::string& path, unsigned permissions,
+                                                     os::IFiles& files) {
+  const std::filesystem::path p(std::u8string(path.begin(), path.end()));
+  std::error_code error;
+  std::filesystem::remove(p, error);  // a link is replaced, not followed
+  if (!files.CreateEmptyFile(path, permissions)) return nullptr;
+  return Open(p);
+}
+
+std::unique_ptr<TnvFileStream> TnvFileStream::Open(const std::filesystem::path& p) {
   std::unique_ptr<TnvFileStream> stream(new TnvFileStream());
   // A larger buffer than the library's: one system call per 64 KiB of body.
   stream->buffer_.resize(std::size_t{64} * 1024);

@@ -3,12 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "os/Files.h"
 
 namespace telvix {
 
@@ -59,11 +62,12 @@ class TnvMemoryStream : public TnvStream {
 // object.
 class TnvFileStream : public TnvStream {
  public:
-  // Null when the file cannot be created. `path` is UTF-8. With `permissions` (POSIX bits, e.g.
-  // those of the file being copied) the new file has no more than these from the moment it
-  // exists; without, it is created as any new file is.
-  static std::unique_ptr<TnvFileStream> Create(const std::string& path,
-                                               std::optional<unsigned> permissions = {});
+  // Null when the file cannot be created. `path` is UTF-8. It is created as any new file is.
+  static std::unique_ptr<TnvFileStream> Create(const std::string& path);
+  // The same with `permissions` (POSIX bits, e.g. those of the file being copied): the new file
+  // has no more than these from the moment it exists.
+  static std::unique_ptr<TnvFileStream> Create(const std::string& path, unsigned permissions,
+                                               os::IFiles& files);
 
   std::int64_t Size() const override { return size_; }
   std::int64_t Position() const override { return position_; }
@@ -78,6 +82,7 @@ class TnvFileStream : public TnvStream {
 
  private:
   TnvFileStream() = default;
+  static std::unique_ptr<TnvFileStream> Open(const std::filesystem::path& p);
   std::vector<char> buffer_;
   std::fstream file_;
   std::int64_t size_ = 0;

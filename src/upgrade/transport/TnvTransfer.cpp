@@ -33,9 +33,8 @@ std::int64_t ToInt64(std::string_view s, std::int64_t fallback) {
 
 }  // namespace
 
-TnvTransfer::TnvTransfer(TnvCustomHTTP& owner, Settings settings,
-                         std::shared_ptr<os::IHttpTransport> transport)
-    : owner_(&owner), settings_(std::move(settings)), transport_(std::move(transport)) {}
+TnvTransfer::TnvTransfer(TnvCustomHTTP& owner, Settings settings, os::Platform platform)
+    : owner_(&owner), settings_(std::move(settings)), platform_(std::move(platform)) {}
 
 void TnvTransfer::Run(TnvEventThread& thread) {
   start_ = std::chrono::steady_clock::now();
@@ -127,7 +126,7 @@ bool TnvTransfer::Connect(TnvEventThread& thread, const std::string& user,
   for (const std::string& line : settings_.addHeaders) {
     if (!line.empty() && !IsValidHeaderLine(line)) return false;  // the headers cannot be added
   }
-  std::unique_ptr<os::IHttpExchange> opened = transport_->Open(Request(), this);
+  std::unique_ptr<os::IHttpExchange> opened = platform_.http->Open(Request(), this);
   if (!opened) return false;
   os::IHttpExchange* x = opened.get();
   {
@@ -172,9 +171,9 @@ bool TnvTransfer::RaiseHeaderInfo(TnvEventThread& thread) {
   contentLanguage = HeaderOrEmpty(*x, "Content-Language");
   contentEncoding = HeaderOrEmpty(*x, "Content-Encoding");
   location = HeaderOrEmpty(*x, "Location");
-  date = ParseHTTPDate(HeaderOrEmpty(*x, "Date"));
-  lastModified = ParseHTTPDate(HeaderOrEmpty(*x, "Last-Modified"));
-  expires = ParseHTTPDate(HeaderOrEmpty(*x, "Expires"));
+  date = ParseHTTPDate(*platform_.timeZone, HeaderOrEmpty(*x, "Date"));
+  lastModified = ParseHTTPDate(*platform_.timeZone, HeaderOrEmpty(*x, "Last-Modified"));
+  expires = ParseHTTPDate(*platform_.timeZone, HeaderOrEmpty(*x, "Expires"));
   thread.Synchronize([&] {
     if (owner_->OnHeaderInfo) {
       owner_->OnHeaderInfo(*owner_, rawHeaders, contentType, contentLanguage, contentEncoding,
@@ -187,10 +186,11 @@ bool TnvTransfer::RaiseHeaderInfo(TnvEventThread& thread) {
 bool TnvTransfer::OpenStream() {
   std::unique_ptr<TnvStream> opened;
   if (success && !settings_.outputFileName.empty()) {
-    opened = TnvFileStream::Create(settings_.outputFileName,
-                                   isLocalFile_ ? std::optional(localPermissions_) : std::nullopt);
+    opened = isLocalFile_ ? TnvFileStream::Create(settings_.outputFileName, localPermissions_,
+                                                  *platform_.files)
+                          : TnvFileStream::Create(settings_.outputFileName);
     if (!opened) return false;  // no stream: the finish step reports OnAnyError only
-    if (settings_.hideOutputFile) os::MarkHiddenTemporary(settings_.outputFileName);
+    if (settings_.hideOutputFile) platform_.files->MarkHiddenTemporary(settings_.outputFileName);
   } else {
     auto memory = std::make_unique<TnvMemoryStream>(kMaxMemoryBody);
     // Presized to the announced length, but never beyond what a transfer may hold in memory:

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "os/HttpTransport.h"
+#include "os/Platform.h"
 #include "upgrade/transport/TnvCustomHTTP.h"
 
 namespace telvix {
@@ -48,8 +48,7 @@ class TnvTransfer : public os::IHttpProgress {
     TnvRedirectEvent onRedirect;
   };
 
-  TnvTransfer(TnvCustomHTTP& owner, Settings settings,
-              std::shared_ptr<os::IHttpTransport> transport);
+  TnvTransfer(TnvCustomHTTP& owner, Settings settings, os::Platform platform);
 
   // Worker: the whole transfer, up to the finish step.
   void Run(TnvEventThread& thread);
@@ -98,7 +97,7 @@ class TnvTransfer : public os::IHttpProgress {
 
   TnvCustomHTTP* const owner_;  // touched only on the user-interface thread, in hand-offs
   const Settings settings_;
-  const std::shared_ptr<os::IHttpTransport> transport_;
+  const os::Platform platform_;
   std::chrono::steady_clock::time_point start_;
   os::HttpCredentials proxyCredentials_;
   std::ifstream localFile_;

@@ -1,9 +1,6 @@
-// The routines that reach the operating system, through os/.
+// The routines that reach the operating system, through the platform's services.
 #include <cmath>
 
-#include "os/Desktop.h"
-#include "os/Files.h"
-#include "os/TimeZone.h"
 #include "upgrade/utils/nvUtils.h"
 
 namespace telvix {
@@ -18,70 +15,71 @@ std::optional<std::int64_t> UnixSeconds(TDateTime t) {
 }
 
 // The DOS form of a local date-time, as a UTC instant; empty to keep the file's time.
-std::optional<std::int64_t> FileTimeOf(TDateTime local) {
+std::optional<std::int64_t> FileTimeOf(os::ITimeZone& zone, TDateTime local) {
   if (local == -1) return std::nullopt;
   const std::optional<TDateTime> dos = ToDosResolution(local);
   if (!dos) return std::nullopt;
-  return UnixSeconds(LocalToUTC(*dos));
+  return UnixSeconds(LocalToUTC(zone, *dos));
 }
 
 }  // namespace
 
-TDateTime UTCToLocal(TDateTime t) {
+TDateTime UTCToLocal(os::ITimeZone& zone, TDateTime t) {
   const std::optional<std::int64_t> seconds = UnixSeconds(t);
   if (!seconds) return t;
-  return t + static_cast<double>(os::LocalUtcOffset(*seconds)) / 86400.0;
+  return t + static_cast<double>(zone.LocalUtcOffset(*seconds)) / 86400.0;
 }
 
-TDateTime LocalToUTC(TDateTime t) {
+TDateTime LocalToUTC(os::ITimeZone& zone, TDateTime t) {
   // The offset in force at the instant itself: one correction step after a first guess settles
   // it everywhere but inside the hour that a clock change skips or repeats.
   const std::optional<std::int64_t> local = UnixSeconds(t);
   if (!local) return t;
-  std::int64_t utc = *local - os::LocalUtcOffset(*local);
-  utc = *local - os::LocalUtcOffset(utc);
+  std::int64_t utc = *local - zone.LocalUtcOffset(*local);
+  utc = *local - zone.LocalUtcOffset(utc);
   return static_cast<double>(utc) / 86400.0 + kUnixEpoch;
 }
 
-TDateTime ParseHTTPDate(std::string_view text) {
+TDateTime ParseHTTPDate(os::ITimeZone& zone, std::string_view text) {
   const TDateTime utc = ParseHTTPDateUTC(text);
-  return utc == 0 ? 0 : UTCToLocal(utc);
+  return utc == 0 ? 0 : UTCToLocal(zone, utc);
 }
 
-bool SetFileTimes(const std::string& fileName, TDateTime creation, TDateTime lastWrite,
-                  TDateTime lastAccess) {
-  return os::SetFileTimes(fileName, FileTimeOf(creation), FileTimeOf(lastWrite),
-                          FileTimeOf(lastAccess));
+bool SetFileTimes(const os::Platform& platform, const std::string& fileName, TDateTime creation,
+                  TDateTime lastWrite, TDateTime lastAccess) {
+  os::ITimeZone& zone = *platform.timeZone;
+  return platform.files->SetFileTimes(fileName, FileTimeOf(zone, creation),
+                                      FileTimeOf(zone, lastWrite), FileTimeOf(zone, lastAccess));
 }
 
-std::string GetTempDirectory() {
-  std::string folder = os::TempFolder();
-  if (!DirectoryExists(folder)) folder = os::ExecutableFolder();
+std::string GetTempDirectory(os::IFiles& files) {
+  std::string folder = files.TempFolder();
+  if (!DirectoryExists(folder)) folder = files.ProgramFolder();
   return folder;
 }
 
-bool HasNetworkAddress() { return HasUsableInterface(os::NetworkInterfaces()); }
+bool HasNetworkAddress(os::INetwork& network) { return HasUsableInterface(network.Interfaces()); }
 
-bool IsOnline() { return HasNetworkAddress(); }
+bool IsOnline(os::INetwork& network) { return HasNetworkAddress(network); }
 
-std::string GetDefaultBrowser(const std::string& extension) {
+std::string GetDefaultBrowser(os::IShell& shell, const std::string& extension) {
   if (extension.empty() || extension == ".") return {};
-  std::string command = os::DefaultCommandForExtension(extension);
+  std::string command = shell.DefaultCommandForExtension(extension);
   std::string parameters;
   SplitCommandLine(command, parameters);
   return command;
 }
 
-void OpenURL(const std::string& url, bool useDefaultBrowser) {
+void OpenURL(const os::Platform& platform, const std::string& url, bool useDefaultBrowser) {
   const std::string full = WithDefaultScheme(url);
   if (useDefaultBrowser) {
-    const std::string browser = GetDefaultBrowser(".html");
+    const std::string browser = GetDefaultBrowser(*platform.shell, ".html");
     if (!browser.empty()) {
-      os::StartProgram(browser, full);
+      platform.processes->Start(browser, {full});
       return;
     }
   }
-  os::OpenWithDesktop(full);
+  platform.shell->Open(full);
 }
 
 }  // namespace telvix

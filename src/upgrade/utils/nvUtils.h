@@ -3,8 +3,8 @@
 // network, browser and application helpers. All are stateless and none throws: failures come
 // back as the documented result (false, 0, -1 or empty). Text is UTF-8.
 //
-// The routines that need the operating system reach it through os/ (Files.h, TimeZone.h,
-// Network.h, Desktop.h, Resources.h); the rest are plain text and arithmetic.
+// The routines that need the operating system take the platform's service they use (os/);
+// the rest are plain text and arithmetic.
 #pragma once
 
 #include <array>
@@ -15,7 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "os/Files.h"
 #include "os/Network.h"
+#include "os/Platform.h"
+#include "os/TimeZone.h"
 
 namespace ui {
 class TApplication;
@@ -98,12 +101,12 @@ std::optional<TDateTimeParts> DecodeDateTime(TDateTime t);
 // 0 when it is no valid date.
 TDateTime ParseHTTPDateUTC(std::string_view text);
 // The same in local time.
-TDateTime ParseHTTPDate(std::string_view text);
+TDateTime ParseHTTPDate(os::ITimeZone& zone, std::string_view text);
 // Local time of the UTC instant `t`, with the local zone's offset in force at that instant
 // (the system's time-zone data; TZ is honoured).
-TDateTime UTCToLocal(TDateTime t);
+TDateTime UTCToLocal(os::ITimeZone& zone, TDateTime t);
 // The UTC instant of the local time `t`.
-TDateTime LocalToUTC(TDateTime t);
+TDateTime LocalToUTC(os::ITimeZone& zone, TDateTime t);
 
 // A date-time in a DOS date and time: 2-second resolution, years 1980 to 2107. The result is a
 // TDateTime again; empty when the value has no DOS form.
@@ -117,25 +120,25 @@ std::int64_t GetFileSize64(const std::string& fileName);
 // Sets the file's times, each given in local time; -1 keeps a time. Each is taken to DOS
 // resolution first and left alone when it has no DOS form. False when the file cannot be
 // opened or the times cannot be written. Linux keeps no creation time: that one is ignored.
-bool SetFileTimes(const std::string& fileName, TDateTime creation, TDateTime lastWrite,
-                  TDateTime lastAccess);
+bool SetFileTimes(const os::Platform& platform, const std::string& fileName, TDateTime creation,
+                  TDateTime lastWrite, TDateTime lastAccess);
 // A folder for the upgrade's temporary files, with a trailing separator: the user's private
 // temporary folder, or the running program's folder when that does not exist.
-std::string GetTempDirectory();
+std::string GetTempDirectory(os::IFiles& files);
 
 // --- network, browser, resources, application -----------------------------------------------
 
 // Whether any interface that is up, not loop-back, has an address.
 bool HasUsableInterface(const std::vector<os::NetworkInterface>& interfaces);
-bool HasNetworkAddress();
+bool HasNetworkAddress(os::INetwork& network);
 // Linux has no dial-up registry switch: online means HasNetworkAddress.
-bool IsOnline();
+bool IsOnline(os::INetwork& network);
 
 // The program registered to open files of `extension` (".html"); empty when none is known.
-std::string GetDefaultBrowser(const std::string& extension);
+std::string GetDefaultBrowser(os::IShell& shell, const std::string& extension);
 // Opens `url` ("http://" put in front when "://" is missing): with the default browser when
 // asked and one is known, otherwise with the desktop's handler for the URL.
-void OpenURL(const std::string& url, bool useDefaultBrowser);
+void OpenURL(const os::Platform& platform, const std::string& url, bool useDefaultBrowser);
 
 // Writes the embedded resource `name` (os/Resources.h) to `stream` in one block. False when
 // there is no stream, no such resource, an empty one, or the write fails.

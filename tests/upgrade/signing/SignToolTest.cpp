@@ -5,16 +5,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "os/Crypto.h"
+#include "os/posix/OpenSslCrypto.h"
+#include "tools/sign/SignTool.h"
 #include "upgrade/InfoFile.h"
 #include "upgrade/SignedInfo.h"
-#include "upgrade/signing/tools/SignTool.h"
 
 namespace {
+
+os::ICrypto& Crypto() {
+  static os::posix::OpenSslCrypto crypto;
+  return crypto;
+}
 
 namespace fs = std::filesystem;
 using telvix::TSignedInfoStatus;
@@ -102,7 +109,7 @@ class SignTool : public ::testing::Test {
 
   static telvix::TSignedInfo VerifyText(std::string_view body, const std::string& publicKey) {
     return telvix::VerifySignedInfo(body, [&](std::string_view message, auto signature) {
-      return os::VerifyEcdsaP256(publicKey, message, signature);
+      return Crypto().VerifyEcdsaP256(publicKey, message, signature);
     });
   }
 
@@ -110,31 +117,32 @@ class SignTool : public ::testing::Test {
 };
 
 TEST(SigningCrypto, Sha256MatchesKnownDigestsInOnePieceAndInMany) {
-  EXPECT_EQ(telvix::ToHex(os::Sha256(std::string_view(""))),
+  EXPECT_EQ(telvix::ToHex(Crypto().Sha256(std::string_view(""))),
             "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(telvix::ToHex(os::Sha256(std::string_view("abc"))),
+  EXPECT_EQ(telvix::ToHex(Crypto().Sha256(std::string_view("abc"))),
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   const std::string text = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-  os::Sha256Hasher hasher;
+  const std::unique_ptr<os::ISha256> pieces = Crypto().NewSha256();
+  os::ISha256& hasher = *pieces;
   for (char c : text) hasher.Update(std::string_view(&c, 1));
   EXPECT_EQ(telvix::ToHex(hasher.Finish()),
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
   // Finish starts again empty.
-  EXPECT_EQ(hasher.Finish(), os::Sha256(std::string_view("")));
+  EXPECT_EQ(hasher.Finish(), Crypto().Sha256(std::string_view("")));
 }
 
 TEST(SigningCrypto, OnlyP256KeysInTheirOneLineFormAreAccepted) {
-  EXPECT_FALSE(os::IsValidPublicKey(kP384PublicKey));
-  EXPECT_FALSE(os::IsValidPublicKey(kRsaPublicKey));
-  EXPECT_FALSE(os::IsValidPublicKey(""));
-  EXPECT_FALSE(os::IsValidPublicKey("not base64!"));
+  EXPECT_FALSE(Crypto().IsValidPublicKey(kP384PublicKey));
+  EXPECT_FALSE(Crypto().IsValidPublicKey(kRsaPublicKey));
+  EXPECT_FALSE(Crypto().IsValidPublicKey(""));
+  EXPECT_FALSE(Crypto().IsValidPublicKey("not base64!"));
   const std::vector<std::uint8_t> junk{0x30, 0x06, 0x02, 0x01, 0x01, 0x02, 0x01, 0x01};
-  EXPECT_FALSE(os::VerifyEcdsaP256(kP384PublicKey, "message", junk));
+  EXPECT_FALSE(Crypto().VerifyEcdsaP256(kP384PublicKey, "message", junk));
 }
 
 TEST_F(SignTool, KeygenSignVerifyRoundTripKeepsTheFileReadableAsBefore) {
   const std::string publicKey = Keygen("key.pem", "key.pub");
-  EXPECT_TRUE(os::IsValidPublicKey(publicKey));
+  EXPECT_TRUE(Crypto().IsValidPublicKey(publicKey));
   EXPECT_EQ(publicKey.find_first_of(" \r\n"), std::string::npos);  // one line
 
   struct stat st {};
@@ -157,10 +165,10 @@ TEST_F(SignTool, KeygenSignVerifyRoundTripKeepsTheFileReadableAsBefore) {
   ASSERT_EQ(info.status, TSignedInfoStatus::Ok);
   ASSERT_EQ(info.digests.size(), 2u);
   EXPECT_EQ(info.digests[0].size, 18u);
-  EXPECT_EQ(info.digests[0].sha256, os::Sha256(Read(Path("telvix.exe"))));
+  EXPECT_EQ(info.digests[0].sha256, Crypto().Sha256(Read(Path("telvix.exe"))));
   EXPECT_EQ(info.digests[1].size, 4u);
   EXPECT_EQ(telvix::ReadInfoKey(signedText, "sha256_2"),
-            telvix::ToHex(os::Sha256(std::string_view("skin"))));
+            telvix::ToHex(Crypto().Sha256(std::string_view("skin"))));
 
   for (const std::string& key : {P("key.pub"), publicKey}) {
     const ToolRun run = Tool({"verify", P("info.txt"), key, P("telvix.exe"), P("skin.dat")});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "os/posix/CurlHttpTransport.h"
+#include "os/posix/PosixPlatform.h"
 #include "support/FakeToolkit.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
@@ -188,7 +189,7 @@ class Http : public ::testing::Test {
   fake::FakeToolkit toolkit;
   ui::TApplication app{toolkit};
   std::unique_ptr<TnvCustomHTTP> http =
-      std::make_unique<TnvCustomHTTP>(app, std::make_shared<os::posix::CurlHttpTransport>());
+      std::make_unique<TnvCustomHTTP>(app, os::posix::MakePlatform());
   fs::path dir;
   Events events;
   std::string body;
@@ -249,8 +250,7 @@ TEST_F(Http, FailureTable) {
       {"file://" + (dir / "no-such-file").string(), nullptr, {"AnyError", "HTTPError 404"}, ""},
   };
   for (const Row& row : rows) {
-    auto fresh =
-        std::make_unique<TnvCustomHTTP>(app, std::make_shared<os::posix::CurlHttpTransport>());
+    auto fresh = std::make_unique<TnvCustomHTTP>(app, os::posix::MakePlatform());
     http.swap(fresh);
     fresh.reset();
     Record();
@@ -571,8 +571,15 @@ class ThrowingTransport : public os::IHttpTransport {
   }
 };
 
+// The Linux platform with another HTTP transport.
+os::Platform WithTransport(std::shared_ptr<os::IHttpTransport> transport) {
+  os::Platform platform = os::posix::MakePlatform();
+  platform.http = std::move(transport);
+  return platform;
+}
+
 TEST_F(Http, AnExceptionInTheTransferIsReportedThenTheFinishStepRuns) {
-  http = std::make_unique<TnvCustomHTTP>(app, std::make_shared<ThrowingTransport>());
+  http = std::make_unique<TnvCustomHTTP>(app, WithTransport(std::make_shared<ThrowingTransport>()));
   Record();
   Fetch(server.Url("/file.bin"));
   EXPECT_EQ(events, (Events{"AnyError", "AnyError", "NoResponse"}));

@@ -10,10 +10,17 @@
 #include <fstream>
 #include <thread>
 
+#include "os/posix/PosixPlatform.h"
 #include "support/ReadFile.h"
 #include "upgrade/utils/nvUtils.h"
 
 namespace {
+
+// The real Linux services: these routines are tested over what they reach.
+const os::Platform& Platform() {
+  static const os::Platform platform = os::posix::MakePlatform();
+  return platform;
+}
 
 namespace fs = std::filesystem;
 using telvix::TDateTime;
@@ -60,20 +67,22 @@ TEST(ParseHTTPDate, SameLocalInstantForEveryFormInSeveralZones) {
     TimeZone tz(z.tz);
     for (const char* text : {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT",
                              "Sun Nov  6 08:49:37 1994", "06 Nov 1994 16:49:37 +0800"}) {
-      EXPECT_NEAR(telvix::ParseHTTPDate(text), z.local, kSecond / 10) << z.tz << ": " << text;
+      EXPECT_NEAR(telvix::ParseHTTPDate(*Platform().timeZone, text), z.local, kSecond / 10)
+          << z.tz << ": " << text;
     }
-    EXPECT_EQ(telvix::ParseHTTPDate("no date at all"), 0) << z.tz;
-    EXPECT_EQ(telvix::ParseHTTPDate(""), 0) << z.tz;
+    EXPECT_EQ(telvix::ParseHTTPDate(*Platform().timeZone, "no date at all"), 0) << z.tz;
+    EXPECT_EQ(telvix::ParseHTTPDate(*Platform().timeZone, ""), 0) << z.tz;
   }
 }
 
 TEST(ParseHTTPDate, UsesTheOffsetInForceAtThatInstant) {
   TimeZone tz("Europe/Berlin");
-  EXPECT_NEAR(telvix::ParseHTTPDate("Mon, 15 Jan 2024 12:00:00 GMT"), At(2024, 1, 15, 13),
+  EXPECT_NEAR(telvix::ParseHTTPDate(*Platform().timeZone, "Mon, 15 Jan 2024 12:00:00 GMT"),
+              At(2024, 1, 15, 13), kSecond / 10);
+  EXPECT_NEAR(telvix::ParseHTTPDate(*Platform().timeZone, "Mon, 15 Jul 2024 12:00:00 GMT"),
+              At(2024, 7, 15, 14), kSecond / 10);
+  EXPECT_NEAR(telvix::LocalToUTC(*Platform().timeZone, At(2024, 7, 15, 14)), At(2024, 7, 15, 12),
               kSecond / 10);
-  EXPECT_NEAR(telvix::ParseHTTPDate("Mon, 15 Jul 2024 12:00:00 GMT"), At(2024, 7, 15, 14),
-              kSecond / 10);
-  EXPECT_NEAR(telvix::LocalToUTC(At(2024, 7, 15, 14)), At(2024, 7, 15, 12), kSecond / 10);
 }
 
 class TempDir : public ::testing::Test {
@@ -111,31 +120,33 @@ TEST_F(TempDir, SetFileTimesStampsLocalTimesAtTwoSecondResolution) {
   ASSERT_EQ(stat(file.c_str(), &before), 0);
 
   // 2009-12-26 18:20:31 in Shanghai is 10:20:30 UTC once taken to DOS resolution.
-  ASSERT_TRUE(telvix::SetFileTimes(file, -1, At(2009, 12, 26, 18, 20, 31), -1));
+  ASSERT_TRUE(telvix::SetFileTimes(Platform(), file, -1, At(2009, 12, 26, 18, 20, 31), -1));
   struct stat after {};
   ASSERT_EQ(stat(file.c_str(), &after), 0);
   EXPECT_EQ(after.st_mtime, 1261822830);
   EXPECT_EQ(after.st_atime, before.st_atime);  // -1 keeps it
 
-  ASSERT_TRUE(telvix::SetFileTimes(file, -1, At(1975, 1, 1), At(2010, 1, 1, 8)));
+  ASSERT_TRUE(telvix::SetFileTimes(Platform(), file, -1, At(1975, 1, 1), At(2010, 1, 1, 8)));
   ASSERT_EQ(stat(file.c_str(), &after), 0);
   EXPECT_EQ(after.st_mtime, 1261822830);  // before 1980: no DOS form, left alone
   EXPECT_EQ(after.st_atime, 1262304000);
 
-  EXPECT_FALSE(telvix::SetFileTimes((dir / "missing").string(), -1, At(2010, 1, 1), -1));
+  EXPECT_FALSE(
+      telvix::SetFileTimes(Platform(), (dir / "missing").string(), -1, At(2010, 1, 1), -1));
 }
 
 TEST(System, TempDirectoryIsPrivateWithTrailingSlash) {
-  const std::string folder = telvix::GetTempDirectory();
+  const std::string folder = telvix::GetTempDirectory(*Platform().files);
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(telvix::DirectoryExists(folder));
 }
 
 TEST(System, OnlineStateMatchesTheInterfaces) {
-  EXPECT_EQ(telvix::IsOnline(), telvix::HasUsableInterface(os::NetworkInterfaces()));
+  EXPECT_EQ(telvix::IsOnline(*Platform().network),
+            telvix::HasUsableInterface(Platform().network->Interfaces()));
   bool sawLoopback = false;
-  for (const os::NetworkInterface& i : os::NetworkInterfaces()) sawLoopback |= i.loopback;
+  for (const os::NetworkInterface& i : Platform().network->Interfaces()) sawLoopback |= i.loopback;
   EXPECT_TRUE(sawLoopback);
 }
 
@@ -160,11 +171,11 @@ TEST_F(TempDir, OpenURLStartsTheDefaultBrowserWithTheAddress) {
   setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   setenv("XDG_DATA_DIRS", "/usr/share", 1);  // the MIME database
 
-  EXPECT_EQ(telvix::GetDefaultBrowser(".html"), script.string());
-  EXPECT_EQ(telvix::GetDefaultBrowser(""), "");
-  EXPECT_EQ(telvix::GetDefaultBrowser("."), "");
+  EXPECT_EQ(telvix::GetDefaultBrowser(*Platform().shell, ".html"), script.string());
+  EXPECT_EQ(telvix::GetDefaultBrowser(*Platform().shell, ""), "");
+  EXPECT_EQ(telvix::GetDefaultBrowser(*Platform().shell, "."), "");
 
-  telvix::OpenURL("www.example/a b?x=1&y=2", true);
+  telvix::OpenURL(Platform(), "www.example/a b?x=1&y=2", true);
   for (int i = 0; i < 500 && !fs::exists(out); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -1,4 +1,4 @@
-#include "upgrade/signing/tools/SignTool.h"
+#include "tools/sign/SignTool.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,15 +8,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "os/Crypto.h"
 #include "os/posix/OpenSslCrypto.h"
+#include "text/Base64.h"
 #include "upgrade/InfoFile.h"
 #include "upgrade/SignedInfo.h"
-#include "upgrade/signing/Base64.h"
 
 namespace telvix::sign {
 
@@ -108,7 +109,7 @@ bool WriteAll(int fd, std::string_view data) {
 TFileDigest DigestOfFile(const std::string& path) {
   const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw Failure{"cannot read '" + path + "': " + ErrnoText()};
-  os::Sha256Hasher hasher;
+  const std::unique_ptr<os::ISha256> hasher = os::posix::OpenSslCrypto().NewSha256();
   TFileDigest digest;
   char buffer[65536];
   for (;;) {
@@ -118,10 +119,10 @@ TFileDigest DigestOfFile(const std::string& path) {
       throw Failure{"cannot read '" + path + "': " + ErrnoText()};
     }
     if (n == 0) break;
-    hasher.Update(std::string_view(buffer, static_cast<std::size_t>(n)));
+    hasher->Update(std::string_view(buffer, static_cast<std::size_t>(n)));
     digest.size += static_cast<std::uint64_t>(n);
   }
-  digest.sha256 = hasher.Finish();
+  digest.sha256 = hasher->Finish();
   return digest;
 }
 
@@ -241,11 +242,11 @@ int Keygen(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 2;
   }
   const std::string& path = args[0];
-  std::optional<os::TGeneratedKey> key = os::GenerateEcdsaP256Key();
+  std::optional<os::posix::TGeneratedKey> key = os::posix::GenerateEcdsaP256Key();
   if (!key) throw Failure{"the key could not be generated"};
   struct Wipe {
     std::string& secret;
-    ~Wipe() { os::WipeSecret(secret); }
+    ~Wipe() { os::posix::WipeSecret(secret); }
   } wipe{key->privateKeyPem};
 
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -297,9 +298,9 @@ int Sign(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream
   std::string privateKey = ReadKeyFile(keyFile, "private key");
   struct Wipe {
     std::string& secret;
-    ~Wipe() { os::WipeSecret(secret); }
+    ~Wipe() { os::posix::WipeSecret(secret); }
   } wipe{privateKey};
-  const std::optional<std::string> publicKey = os::PublicKeyOf(privateKey);
+  const std::optional<std::string> publicKey = os::posix::PublicKeyOf(privateKey);
   if (!publicKey) {
     throw Failure{"'" + keyFile + "' is no unencrypted ECDSA P-256 private key (PKCS#8 PEM)"};
   }
@@ -369,13 +370,14 @@ int Sign(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream
            "it cannot show to be newer\n";
   }
 
-  const std::optional<std::vector<std::uint8_t>> signature = os::SignEcdsaP256(privateKey, text);
+  const std::optional<std::vector<std::uint8_t>> signature =
+      os::posix::SignEcdsaP256(privateKey, text);
   if (!signature) throw Failure{"signing failed"};
   text += "#signature=" + EncodeBase64(*signature) + std::string(lineBreak);
 
   // What the program will check, checked here before anything is written.
   const TSignedInfo check = VerifySignedInfo(text, [&](std::string_view message, auto sig) {
-    return os::VerifyEcdsaP256(*publicKey, message, sig);
+    return os::posix::OpenSslCrypto().VerifyEcdsaP256(*publicKey, message, sig);
   });
   if (check.status != TSignedInfoStatus::Ok) {
     throw Failure{"the signed file does not verify: " + std::string(ToString(check.status))};
@@ -400,10 +402,10 @@ int Verify(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const std::string keyFileError = keyFileExists ? "" : ErrnoText();
   if (keyFileExists) {
     publicKey = std::string(Trimmed(ReadKeyFile(args[1], "public key")));
-    if (!os::IsValidPublicKey(publicKey)) {
+    if (!os::posix::OpenSslCrypto().IsValidPublicKey(publicKey)) {
       throw Failure{"'" + args[1] + "' holds no P-256 public key (one line of base64)"};
     }
-  } else if (os::IsValidPublicKey(args[1])) {
+  } else if (os::posix::OpenSslCrypto().IsValidPublicKey(args[1])) {
     publicKey = args[1];
   } else {
     throw Failure{"cannot read the public key '" + args[1] + "': " + keyFileError};
@@ -414,7 +416,7 @@ int Verify(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (!body) throw Failure{"cannot read '" + infoFile + "': " + error};
   const TSignedInfo info =
       VerifySignedInfo(*body, [&](std::string_view message, std::span<const std::uint8_t> sig) {
-        return os::VerifyEcdsaP256(publicKey, message, sig);
+        return os::posix::OpenSslCrypto().VerifyEcdsaP256(publicKey, message, sig);
       });
   if (info.status != TSignedInfoStatus::Ok) {
     std::string message = infoFile + ": " + std::string(ToString(info.status));

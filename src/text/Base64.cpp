@@ -1,4 +1,4 @@
-#include "upgrade/signing/Base64.h"
+#include "text/Base64.h"
 
 namespace telvix {
 

@@ -1,0 +1,43 @@
+#include "app/Composition.h"
+
+#include <memory>
+
+#include "app/Program.h"
+#include "catalogue/Catalogue.h"
+#include "telvix/Endpoints.h"
+#include "upgrade/BarCheck.h"
+#include "upgrade/Nuvelle.h"
+
+namespace telvix {
+
+int RunTelvix(ui::TApplication& app, const os::Platform& platform, const TStartOptions& options) {
+  app.SetTitle(kApplicationTitle);
+  TCatalogue catalogue;
+  try {
+    catalogue = LoadBuiltInCatalogue();
+  } catch (const TCatalogueError& e) {
+    app.ShowException(e.what());
+    return 1;
+  }
+
+  // The bar's upgrade component, made once the bar exists, before its creation handler runs
+  // the first check.
+  TnvNuvelle* upgrade = nullptr;
+  auto makeUpgrade = [&](TForm1& bar) -> std::unique_ptr<ui::TComponent> {
+    TNuvelleServices services{bar, platform, options.systemLanguageId, options.firstParameter,
+                              endpoints::kPublisherKey};
+    auto made =
+        MakeBarUpgrade(app, std::move(services),
+                       options.infoFileUrl.empty() ? endpoints::kInfoFileUrl : options.infoFileUrl);
+    upgrade = made.get();
+    return made;
+  };
+  TProgram program(app, {catalogue, *platform.shell, *platform.handoff, *platform.autoStart,
+                         [&](bool byUser) {
+                           if (upgrade != nullptr) CheckForUpgradeAsAsked(*upgrade, byUser);
+                         },
+                         makeUpgrade});
+  return program.Run();
+}
+
+}  // namespace telvix

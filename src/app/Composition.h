@@ -1,0 +1,27 @@
+// The composition root every shell shares: given the toolkit's application and the platform's
+// services, it loads the catalogue, creates the windows and the bar's upgrade component, wires
+// them together and runs the program. An entry point picks the backends, fills in what only it
+// knows (below) and calls RunTelvix — nothing else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "os/Platform.h"
+#include "ui/Application.h"
+
+namespace telvix {
+
+struct TStartOptions {
+  std::string firstParameter;               // the program's first command-line parameter
+  std::uint16_t systemLanguageId = 0x0409;  // the user's language, as a Windows language id
+  // Where the upgrade's information file is; empty for the configured address (a test or
+  // staging server may be given instead).
+  std::string infoFileUrl;
+};
+
+// Sets the application's title, runs the message loop until the bar closes and returns the
+// process exit code. A broken built-in catalogue is shown in a message box (exit code 1).
+int RunTelvix(ui::TApplication& app, const os::Platform& platform, const TStartOptions& options);
+
+}  // namespace telvix
