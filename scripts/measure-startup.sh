@@ -26,7 +26,7 @@ log=$(mktemp)
 python3 -m http.server $port --bind 127.0.0.1 --directory "$site" >"$log" 2>&1 &
 server=$!
 display=:$((150 + RANDOM % 50))
-Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb $display -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $server $xvfb 2>/dev/null || true; rm -rf "$site" "$log"' EXIT
 export DISPLAY=$display

@@ -8,8 +8,11 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test
 jobs=$(nproc)
 
+# The virtual display never resets: by default the X server starts itself over whenever its last
+# client leaves, and a program that connects in that moment (a test starting the program right
+# after another ended) is refused — now and then, so tests failed by chance.
 run_tests() {  # build-dir
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
     ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
 }
 
@@ -39,7 +42,7 @@ cmake -S . -B build/signed -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_TE
   -DTELVIX_PUBLISHER_KEY="$publisher"
 cmake --build build/signed --target telvix
 built=$(sed -n 's/.*kVersionDate = "\(.*\)";/\1/p' build/signed/generated/telvix/Endpoints.h)
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   bash tests/e2e/signed_upgrade.sh build/signed/src/telvix build/test/tests/telvix_e2e_new_build \
   build/test/src/tools/telvix-sign "$signing/publisher.pem" "$built"
 

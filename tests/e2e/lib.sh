@@ -24,10 +24,11 @@ window_named() {
   [ -n "$found" ] && echo "$found"
 }
 
-# Waits up to ten seconds for that window to exist and be mapped; prints its id.
+# Waits up to thirty seconds for that window to exist and be mapped; prints its id. (A loaded
+# machine may take long to start the program; waiting longer costs a passing run nothing.)
 wait_window() {
   local w
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     w=$(window_named "$1" "$2" || true)
     [ -n "$w" ] && mapped "$w" && { echo "$w"; return 0; }
     sleep 0.1
@@ -108,4 +109,10 @@ wait_until() {
     sleep 0.1
   done
   "$@"
+}
+
+# What the program printed, shown when the script fails (call from its EXIT trap with the exit
+# status): the program's own messages say why it did not do what was expected.
+show_program_log() {  # status log
+  [ "$1" -eq 0 ] || [ ! -s "$2" ] || { echo "--- the program's console:"; tail -n 30 "$2"; }
 }

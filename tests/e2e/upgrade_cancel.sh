@@ -15,6 +15,7 @@ source "$here/lib.sh"
 work=$(mktemp -d)
 pid="" server="" wm=""
 cleanup() {
+  show_program_log $? "$work/program.log"
   [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
   [ -z "$server" ] || kill "$server" 2>/dev/null || true
   [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
@@ -34,7 +35,7 @@ server=$!
 start_window_manager || { echo "the window manager did not start"; exit 1; }
 
 export TELVIX_INFO_URL=http://127.0.0.1:$port/telvix2005.inf XDG_RUNTIME_DIR=$work/run
-LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= "$work/app/telvix" >/dev/null 2>&1 &
+LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= "$work/app/telvix" >>"$work/program.log" 2>&1 &
 pid=$!
 title=软件升级精灵
 question=$(wait_window $pid $title) || { echo "no question"; exit 1; }

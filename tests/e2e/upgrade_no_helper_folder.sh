@@ -13,6 +13,7 @@ work=$(mktemp -d)
 app=$work/app
 pid="" server=""
 cleanup() {
+  show_program_log $? "$work/program.log"
   [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
   [ -z "$server" ] || kill "$server" 2>/dev/null || true
   rm -rf "$work"
@@ -35,7 +36,7 @@ export TELVIX_INFO_URL=http://127.0.0.1:$port/telvix2005.inf
 export TELVIX_NEW_BUILD_LOG=$work/restarted.log
 export HOME=$work/home
 unset XDG_RUNTIME_DIR
-LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= "$app/telvix" >/dev/null 2>&1 &
+LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= "$app/telvix" >>"$work/program.log" 2>&1 &
 pid=$!
 title=软件升级精灵
 question=$(wait_window $pid $title) || { echo "no question"; exit 1; }

@@ -27,6 +27,7 @@ ours() {
   return 0
 }
 cleanup() {
+  show_program_log $? "$work/program.log"
   local p
   for p in $first $second $server $(ours); do kill "$p" 2>/dev/null || true; done
   rm -rf "$work"
@@ -48,9 +49,9 @@ wait_until 50 serving || { echo "the web server did not start"; exit 1; }
 
 export TELVIX_NEW_BUILD_LOG=$work/restarted.log
 export XDG_RUNTIME_DIR=$work/run
-LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= "$app/telvix" >/dev/null 2>&1 &
+LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= "$app/telvix" >>"$work/program.log" 2>&1 &
 first=$!
-LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= "$app/telvix" >/dev/null 2>&1 &
+LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= "$app/telvix" >>"$work/program.log" 2>&1 &
 second=$!
 title=软件升级精灵
 first_question=$(wait_window $first $title) || { echo "the first copy did not ask"; exit 1; }
