@@ -292,8 +292,9 @@ class FormPeer : public WidgetPeer<FormWidget, IFormPeer> {
       case TProp::Caption:
         widget_->setWindowTitle(ToQString(WindowTitle()));
         break;
+      case TProp::Border:
       case TProp::StayOnTop:
-        ApplyFlags();
+        ApplyFlags();  // both are window flags, set together
         break;
       case TProp::Bounds:
         ApplyBounds();
@@ -434,6 +435,8 @@ class ButtonPeer : public TypedPeer<TButton, ButtonWidget> {
       view_->setIcon(control_.Glyph().empty() ? QIcon() : QIcon(GlyphPicture(control_.Glyph())));
     } else if (what == TProp::Focus) {
       view_->setFocus();
+    } else if (what == TProp::DefaultButton || what == TProp::CancelButton) {
+      // Enter and Escape are the form's; the button looks the same either way.
     } else if (what == TProp::Font) {
       view_->setFont(ToQFont(control_.Font()));
       QPalette palette = view_->palette();
@@ -464,9 +467,9 @@ class EditPeer : public TypedPeer<TEdit, QLineEdit> {
 
  protected:
   bool Apply(TProp what) override {
-    if (what == TProp::Caption) {
+    if (what == TProp::Text) {
       view_->setText(ToQString(control_.Text()));
-    } else if (what == TProp::Transparent) {
+    } else if (what == TProp::Style) {
       view_->setEchoMode(control_.Password() ? QLineEdit::Password : QLineEdit::Normal);
       view_->setReadOnly(control_.ReadOnly());
       view_->setFrame(!control_.Borderless());
@@ -493,12 +496,12 @@ class MemoPeer : public TypedPeer<TMemo, QPlainTextEdit> {
     view_->setFocusPolicy(Qt::StrongFocus);
     view_->setTabChangesFocus(true);
     Apply(TProp::Color);
-    Apply(TProp::Caption);
+    Apply(TProp::Text);
   }
 
  protected:
   bool Apply(TProp what) override {
-    if (what == TProp::Caption) {
+    if (what == TProp::Text) {
       view_->setPlainText(ToDisplayText(control_.Text()));
       view_->moveCursor(QTextCursor::Start);
     } else if (what == TProp::Font || what == TProp::Color) {
@@ -514,9 +517,15 @@ class TimerPeer : public IPeer {
  public:
   explicit TimerPeer(TTimer& timer) : timer_(timer) {
     QObject::connect(&qtimer_, &QTimer::timeout, [this] { timer_.Tick(); });
-    Changed(TProp::Timer);
+    Apply();
   }
-  void Changed(TProp) override {
+  void Changed(TProp what) override {
+    if (what == TProp::Interval || what == TProp::Enabled) Apply();
+  }
+
+ private:
+  // Setting the interval or enabling the timer starts the interval afresh.
+  void Apply() {
     qtimer_.setInterval(static_cast<int>(timer_.Interval()));
     if (timer_.Enabled() && timer_.Interval() > 0) {
       qtimer_.start();
@@ -524,8 +533,6 @@ class TimerPeer : public IPeer {
       qtimer_.stop();
     }
   }
-
- private:
   TTimer& timer_;
   QTimer qtimer_;
 };
@@ -580,8 +587,10 @@ QWidget* ParentWidget(const TControl& control) {
 class MainMenuPeer : public IPeer {
  public:
   explicit MainMenuPeer(TMainMenu& menu) : menu_(menu) {}
-  // The bar is built once its items exist (TMainMenu::Rebuild).
-  void Changed(TProp) override {
+  // The bar is built once its items exist (TMainMenu::Rebuild), and anew on each rebuild; a
+  // level fills itself each time it opens.
+  void Changed(TProp what) override {
+    if (what != TProp::Items) return;
     auto& form = dynamic_cast<FormPeer&>(*menu_.Owner().Peer());
     if (bar_ == nullptr) {
       bar_ = new QMenuBar;
@@ -640,7 +649,7 @@ class PanelPeer : public TypedPeer<TPanel, QFrame> {
 
  protected:
   bool Apply(TProp what) override {
-    if (what != TProp::Transparent) return false;
+    if (what != TProp::Lowered) return false;
     view_->setFrameStyle(control_.Lowered() ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
     return true;
   }
@@ -655,7 +664,7 @@ class ProgressBarPeer : public TypedPeer<TProgressBar, QProgressBar> {
 
  protected:
   bool Apply(TProp what) override {
-    if (what != TProp::Caption) return false;
+    if (what != TProp::Position) return false;
     view_->setValue(control_.Position());
     return true;
   }
