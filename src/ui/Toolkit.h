@@ -47,7 +47,7 @@ enum class TProp {
   Hint,     // Hint and ShowHint (SetHint).
   // Properties of some controls only.
   Caption,        // Caption: TForm (its window title), TLabel, TButton, TGroupBox.
-  Text,           // Text as the program set it: TEdit, TMemo. Typing is not echoed back.
+  Text,           // Text as the program set it (not the user's typing): TEdit, TMemo.
   WordWrap,       // WordWrap: TLabel.
   Transparent,    // Transparent: TLabel.
   Picture,        // TImage's Picture and Stretch (SetPicture); TButton's Glyph (SetGlyph).
@@ -60,8 +60,8 @@ enum class TProp {
   Border,         // BorderStyle and BorderIcons (SetBorder): TForm.
   StayOnTop,      // StayOnTop (SetStayOnTop): TForm.
   Icon,           // Icon (SetIcon): TForm.
-  Items,     // TMainMenu::Rebuild: the menu's items were set up or changed; build the bar anew.
-  Interval,  // Interval (SetInterval): TTimer.
+  Items,          // TMainMenu::Rebuild: the items were set up or changed; build the bar anew.
+  Interval,       // Interval (SetInterval): TTimer.
 };
 
 class IPeer {
