@@ -111,7 +111,7 @@ void TLabel::SetCaption(std::string caption) {
 
 void TLabel::SetWordWrap(bool on) {
   wordWrap_ = on;
-  Changed(TProp::Caption);
+  Changed(TProp::WordWrap);
   FitText();
 }
 
@@ -153,7 +153,8 @@ void TButton::SetCaption(std::string caption) {
 void TButton::SetDefaultCancel(bool isDefault, bool isCancel) {
   default_ = isDefault;
   cancel_ = isCancel;
-  Changed(TProp::Enabled);
+  Changed(TProp::DefaultButton);
+  Changed(TProp::CancelButton);
 }
 
 void TButton::SetFocus() { Changed(TProp::Focus); }
@@ -176,7 +177,7 @@ TEdit::TEdit(TWinControl& parent, std::string name) : TWinControl(&parent, std::
 
 void TEdit::SetText(std::string text) {
   text_ = std::move(text);
-  Changed(TProp::Caption);
+  Changed(TProp::Text);
 }
 
 TMemo::TMemo(TWinControl& parent, std::string name) : TWinControl(&parent, std::move(name)) {
@@ -186,7 +187,7 @@ TMemo::TMemo(TWinControl& parent, std::string name) : TWinControl(&parent, std::
 
 void TMemo::SetText(std::string text) {
   text_ = std::move(text);
-  Changed(TProp::Caption);
+  Changed(TProp::Text);
 }
 
 TPanel::TPanel(TWinControl& parent, std::string name) : TWinControl(&parent, std::move(name)) {
@@ -195,14 +196,14 @@ TPanel::TPanel(TWinControl& parent, std::string name) : TWinControl(&parent, std
 
 void TPanel::SetLowered(bool on) {
   lowered_ = on;
-  Changed(TProp::Transparent);
+  Changed(TProp::Lowered);
 }
 
 void TEdit::SetStyle(bool password, bool readOnly, bool borderless) {
   password_ = password;
   readOnly_ = readOnly;
   borderless_ = borderless;
-  Changed(TProp::Transparent);
+  Changed(TProp::Style);
 }
 
 TProgressBar::TProgressBar(TWinControl& parent, std::string name)
@@ -212,7 +213,7 @@ TProgressBar::TProgressBar(TWinControl& parent, std::string name)
 
 void TProgressBar::SetPosition(int position) {
   position_ = position < 0 ? 0 : position > 100 ? 100 : position;
-  Changed(TProp::Caption);
+  Changed(TProp::Position);
 }
 
 TGroupBox::TGroupBox(TWinControl& parent, std::string name)
@@ -249,12 +250,12 @@ TTimer::~TTimer() = default;
 
 void TTimer::SetInterval(unsigned ms) {
   interval_ = ms;
-  if (peer_) peer_->Changed(TProp::Timer);
+  if (peer_) peer_->Changed(TProp::Interval);
 }
 
 void TTimer::SetEnabled(bool enabled) {
   enabled_ = enabled;
-  if (peer_) peer_->Changed(TProp::Timer);
+  if (peer_) peer_->Changed(TProp::Enabled);
 }
 
 void TTimer::Tick() {

@@ -21,7 +21,7 @@ void TForm::SetCaption(std::string caption) {
 void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons) {
   borderStyle_ = style;
   borderIcons_ = icons;
-  Changed(TProp::StayOnTop);  // window flags are applied together
+  Changed(TProp::Border);
 }
 
 void TForm::SetStayOnTop(bool on) {

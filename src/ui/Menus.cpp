@@ -63,7 +63,7 @@ TMainMenu::TMainMenu(TForm& owner, std::string name)
 
 TMainMenu::~TMainMenu() = default;
 
-void TMainMenu::Rebuild() { peer_->Changed(TProp::Caption); }
+void TMainMenu::Rebuild() { peer_->Changed(TProp::Items); }
 
 void TMainMenu::Choose(TMenuItem& item) {
   if (item.IsGroup() || item.IsSeparator() || !item.Enabled()) return;

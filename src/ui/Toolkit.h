@@ -31,22 +31,37 @@ class TProgressBar;
 class TGroupBox;
 class TBevel;
 
-// What a control tells its peer after a property changed.
+// What a control tells its peer after a property changed: each tag names what its setter changed;
+// the peer redoes just that, reading the new values from its control, and ignores tags of what
+// it does not show. Only changes after the peer was created are told: a new peer takes the
+// control's values as they are.
 enum class TProp {
-  Bounds,
-  Caption,
-  Font,
-  Color,
-  Visible,
-  Enabled,
-  Cursor,
-  Hint,
-  Transparent,
-  Picture,
-  Timer,
-  StayOnTop,
-  Icon,
-  Focus,
+  // Every control (TControl), forms included.
+  Bounds,   // Left, Top, Width, Height (SetBounds and its one-value forms); a form: position and
+            // client size.
+  Visible,  // Visible (SetVisible, a form's Show and Hide).
+  Enabled,  // Enabled (SetEnabled); also TTimer's Enabled.
+  Color,    // Color, the background (SetColor).
+  Font,     // Font, its colour included (SetFont).
+  Cursor,   // Cursor (SetCursor).
+  Hint,     // Hint and ShowHint (SetHint).
+  // Properties of some controls only.
+  Caption,        // Caption: TForm (its window title), TLabel, TButton, TGroupBox.
+  Text,           // Text as the program set it (not the user's typing): TEdit, TMemo.
+  WordWrap,       // WordWrap: TLabel.
+  Transparent,    // Transparent: TLabel.
+  Picture,        // TImage's Picture and Stretch (SetPicture); TButton's Glyph (SetGlyph).
+  DefaultButton,  // Default (SetDefaultCancel): TButton. Enter is handled by the form.
+  CancelButton,   // Cancel (SetDefaultCancel): TButton. Escape is handled by the form.
+  Focus,          // Not a property: TButton::SetFocus asks for the keyboard focus.
+  Style,          // Password, ReadOnly and Borderless (SetStyle): TEdit.
+  Lowered,        // Lowered, a sunken border (SetLowered): TPanel.
+  Position,       // Position, 0 to 100 (SetPosition): TProgressBar.
+  Border,         // BorderStyle and BorderIcons (SetBorder): TForm.
+  StayOnTop,      // StayOnTop (SetStayOnTop): TForm.
+  Icon,           // Icon (SetIcon): TForm.
+  Items,          // TMainMenu::Rebuild: the items were set up or changed; build the bar anew.
+  Interval,       // Interval (SetInterval): TTimer.
 };
 
 class IPeer {

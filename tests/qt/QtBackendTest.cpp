@@ -2,17 +2,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
+#include <memory>
 
 #include "app/Program.h"
 #include "support/FakeOs.h"
 #include "support/FakeShell.h"
 #include "support/ProgramFixture.h"
 #include "ui/Application.h"
+#include "ui/Menus.h"
 #include "ui/qt/QtPeers.h"
 #include "ui/qt/QtToolkit.h"
 
@@ -130,6 +138,114 @@ TEST_F(QtBar, RollingUpResizesTheWindow) {
   QTRY_COMPARE(BarWidget()->height(), 22);
   QTest::mouseMove(ui::qt::WidgetOf(program.Bar().Image2), QPoint(5, 5));
   QTRY_COMPARE(BarWidget()->height(), 77);
+}
+
+// A shown form with a control of each kind: each change a control tells its peer reaches the
+// widget (or the timer) that shows it.
+class QtPeers : public ::testing::Test {
+ protected:
+  QtPeers() {
+    form.SetBounds(100, 100, 400, 300);
+    box.SetBounds(10, 150, 120, 60);
+    quick.SetEnabled(false);
+    quick.SetInterval(10);
+    quick.OnTimer = [this](ui::TComponent&) { ++quickTicks; };
+    slow.SetInterval(600000);
+    slow.OnTimer = [this](ui::TComponent&) { ++slowTicks; };
+    form.Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Of<QWidget>(form)));
+    Of<QWidget>(memo)->setFocus();  // not on the button yet
+  }
+  template <typename W>
+  static W* Of(const ui::TControl& control) {
+    return qobject_cast<W*>(ui::qt::WidgetOf(control));
+  }
+
+  ui::qt::QtToolkit toolkit{false};
+  ui::TApplication app{toolkit};
+  ui::TForm form{app, "Form"};
+  ui::TLabel label{form, "Label"};
+  ui::TButton button{form, "Button"};
+  ui::TEdit edit{form, "Edit"};
+  ui::TMemo memo{form, "Memo"};
+  ui::TPanel panel{form, "Panel"};
+  ui::TProgressBar progress{form, "Progress"};
+  ui::TGroupBox box{form, "Box"};
+  ui::TMainMenu menu{form, "Menu"};
+  ui::TTimer quick{form, "Quick"};
+  ui::TTimer slow{form, "Slow"};
+  int quickTicks = 0;
+  int slowTicks = 0;
+};
+
+TEST_F(QtPeers, EachChangeReachesTheWidgetThatShowsIt) {
+  const QImage boxBefore = Of<QWidget>(box)->grab().toImage();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool()> shown;
+  };
+  const std::vector<Case> cases{
+      {"Bounds", [&] { label.SetBounds(10, 20, 30, 40); },
+       [&] { return Of<QWidget>(label)->geometry() == QRect(10, 20, 30, 40); }},
+      {"Visible", [&] { panel.SetVisible(false); }, [&] { return Of<QWidget>(panel)->isHidden(); }},
+      {"Enabled", [&] { progress.SetEnabled(false); },
+       [&] { return !Of<QWidget>(progress)->isEnabled(); }},
+      {"Cursor", [&] { label.SetCursor(ui::TCursor::crHandPoint); },
+       [&] { return Of<QWidget>(label)->cursor().shape() == Qt::PointingHandCursor; }},
+      {"Hint", [&] { button.SetHint("提示"); },
+       [&] { return Of<QWidget>(button)->toolTip() == QStringLiteral("提示"); }},
+      {"Font", [&] { edit.SetFont({.Height = 31}); },
+       [&] { return Of<QWidget>(edit)->font().pixelSize() == 31; }},
+      {"Color", [&] { edit.SetColor(ui::clRed); },
+       [&] { return Of<QWidget>(edit)->palette().color(QPalette::Base) == QColor(Qt::red); }},
+      {"Caption of a form", [&] { form.SetCaption("窗口"); },
+       [&] { return Of<QWidget>(form)->windowTitle() == QStringLiteral("窗口"); }},
+      {"Caption of a button", [&] { button.SetCaption("确定"); },
+       [&] { return Of<QAbstractButton>(button)->text() == QStringLiteral("确定"); }},
+      {"Caption of a group box", [&] { box.SetCaption("分组"); },
+       [&] { return Of<QWidget>(box)->grab().toImage() != boxBefore; }},
+      {"Text of an edit", [&] { edit.SetText("abc"); },
+       [&] { return Of<QLineEdit>(edit)->text() == QStringLiteral("abc"); }},
+      {"Text of a memo", [&] { memo.SetText("第一行\r\n第二行"); },
+       [&] { return Of<QPlainTextEdit>(memo)->toPlainText() == QStringLiteral("第一行\n第二行"); }},
+      {"Style", [&] { edit.SetStyle(true, true, true); },
+       [&] {
+         const QLineEdit* w = Of<QLineEdit>(edit);
+         return w->echoMode() == QLineEdit::Password && w->isReadOnly() && !w->hasFrame();
+       }},
+      {"Lowered", [&] { panel.SetLowered(true); },
+       [&] { return Of<QFrame>(panel)->frameStyle() == (QFrame::Panel | QFrame::Sunken); }},
+      {"Position", [&] { progress.SetPosition(40); },
+       [&] { return Of<QProgressBar>(progress)->value() == 40; }},
+      {"Picture", [&] { button.SetGlyph("icons/telvix-16.png"); },
+       [&] { return !Of<QAbstractButton>(button)->icon().isNull(); }},
+      {"Focus", [&] { button.SetFocus(); },
+       [&] { return Of<QWidget>(form)->focusWidget() == Of<QWidget>(button); }},
+      {"Border", [&] { form.SetBorder(ui::TFormBorderStyle::bsNone, 0); },
+       [&] { return Of<QWidget>(form)->windowFlags().testFlag(Qt::FramelessWindowHint); }},
+      {"StayOnTop", [&] { form.SetStayOnTop(true); },
+       [&] { return Of<QWidget>(form)->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }},
+      {"Icon", [&] { form.SetIcon("icons/telvix-32.png"); },
+       [&] { return !Of<QWidget>(form)->windowIcon().isNull(); }},
+      {"Items",
+       [&] {
+         menu.Items().Add(std::make_unique<ui::TMenuItem>("N1", "文件"));
+         menu.Rebuild();
+       },
+       [&] {
+         const auto* bar = Of<QWidget>(form)->findChild<QMenuBar*>();
+         return bar != nullptr && bar->actions().size() == 1 &&
+                bar->actions().front()->text() == QStringLiteral("文件");
+       }},
+      {"Enabled of a timer", [&] { quick.SetEnabled(true); }, [&] { return quickTicks > 0; }},
+      {"Interval", [&] { slow.SetInterval(10); }, [&] { return slowTicks > 0; }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.shown()) << c.what << " shows before the change";
+    c.change();
+    EXPECT_TRUE(QTest::qWaitFor(c.shown, 2000)) << c.what;
+  }
 }
 
 }  // namespace

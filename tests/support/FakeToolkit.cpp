@@ -57,7 +57,10 @@ class TimerPeerImpl : public ui::IPeer {
     auto& timers = toolkit_.timers_;
     timers.erase(std::remove(timers.begin(), timers.end(), &state_), timers.end());
   }
-  void Changed(ui::TProp) override { state_.elapsed = 0; }
+  // Setting the interval or enabling the timer starts the interval afresh.
+  void Changed(ui::TProp what) override {
+    if (what == ui::TProp::Interval || what == ui::TProp::Enabled) state_.elapsed = 0;
+  }
 
  private:
   FakeToolkit& toolkit_;

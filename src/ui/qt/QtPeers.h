@@ -1,4 +1,7 @@
 // Peers of the Qt backend: each control is drawn by one QWidget that forwards input to it.
+// QtFormPeer.cpp holds the forms', QtControlPeers.cpp the controls' inside them, QtMenuPeers.cpp
+// the menus', QtTimerPeer.cpp the timers', QtWebBrowser.cpp the web browsers'; QtPeerBase.h what
+// they share.
 #pragma once
 
 #include <QWidget>
