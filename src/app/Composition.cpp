@@ -10,7 +10,7 @@
 
 namespace telvix {
 
-int RunTelvix(ui::TApplication& app, const os::Platform& platform, const TStartOptions& options) {
+int RunTelvix(ui::TApplication& app, const os::Platform& platform, const StartOptions& options) {
   app.SetTitle(kApplicationTitle);
   TCatalogue catalogue;
   try {

@@ -12,7 +12,7 @@
 
 namespace telvix {
 
-struct TStartOptions {
+struct StartOptions {
   std::string firstParameter;               // the program's first command-line parameter
   std::uint16_t systemLanguageId = 0x0409;  // the user's language, as a Windows language id
   // Where the upgrade's information file is; empty for the configured address (a test or
@@ -22,6 +22,6 @@ struct TStartOptions {
 
 // Sets the application's title, runs the message loop until the bar closes and returns the
 // process exit code. A broken built-in catalogue is shown in a message box (exit code 1).
-int RunTelvix(ui::TApplication& app, const os::Platform& platform, const TStartOptions& options);
+int RunTelvix(ui::TApplication& app, const os::Platform& platform, const StartOptions& options);
 
 }  // namespace telvix

@@ -97,7 +97,7 @@ int main(int argc, char* argv[]) {
   const os::Platform platform = os::posix::MakePlatform();
   toolkit.SetOpenExternal(
       [shell = platform.shell](const std::string& address) { shell->Open(address); });
-  telvix::TStartOptions options;
+  telvix::StartOptions options;
   options.firstParameter = argc > 1 ? argv[1] : "";
   options.systemLanguageId = telvix::SystemLanguageId(
       std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));

@@ -37,15 +37,15 @@ std::string NoHandlerText(const std::string& address) {
          " 地址的程序。\n请先安装一个可以打开这种地址的程序。";
 }
 
-os::TOpenResult TNoticingShell::Open(const std::string& target) {
-  const os::TOpenResult result = shell_.Open(target);
-  if (result == os::TOpenResult::NoHandler && tell_) tell_(NoHandlerText(target));
+os::OpenResult TNoticingShell::Open(const std::string& target) {
+  const os::OpenResult result = shell_.Open(target);
+  if (result == os::OpenResult::NoHandler && tell_) tell_(NoHandlerText(target));
   return result;
 }
 
-os::TOpenResult TNoticingHandoff::Navigate(int slot, const std::string& address) {
-  const os::TOpenResult result = handoff_.Navigate(slot, address);
-  if (result == os::TOpenResult::NoHandler && tell_) tell_(NoPlayerText(address));
+os::OpenResult TNoticingHandoff::Navigate(int slot, const std::string& address) {
+  const os::OpenResult result = handoff_.Navigate(slot, address);
+  if (result == os::OpenResult::NoHandler && tell_) tell_(NoPlayerText(address));
   return result;
 }
 

@@ -22,7 +22,7 @@ std::string NoHandlerText(const std::string& address);
 class TNoticingShell : public os::IShell {
  public:
   TNoticingShell(os::IShell& shell, TTellUser tell) : shell_(shell), tell_(std::move(tell)) {}
-  os::TOpenResult Open(const std::string& target) override;
+  os::OpenResult Open(const std::string& target) override;
   void Run(const std::string& commandLine) override { shell_.Run(commandLine); }
   std::string DefaultCommandForExtension(const std::string& extension) override {
     return shell_.DefaultCommandForExtension(extension);
@@ -37,7 +37,7 @@ class TNoticingHandoff : public os::IStreamHandoff {
  public:
   TNoticingHandoff(os::IStreamHandoff& handoff, TTellUser tell)
       : handoff_(handoff), tell_(std::move(tell)) {}
-  os::TOpenResult Navigate(int slot, const std::string& address) override;
+  os::OpenResult Navigate(int slot, const std::string& address) override;
 
  private:
   os::IStreamHandoff& handoff_;

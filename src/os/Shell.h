@@ -9,7 +9,7 @@
 namespace os {
 
 // What became of an address handed to the desktop.
-enum class TOpenResult {
+enum class OpenResult {
   Opened,     // a program registered for it was started (or nothing was to be done)
   NoHandler,  // no program is registered for its scheme (or, for a stream, its content type)
 };
@@ -22,7 +22,7 @@ class IShell {
   virtual ~IShell() = default;
 
   // Opens a web page, mailto: address or other URL with the desktop's handler for it.
-  virtual TOpenResult Open(const std::string& target) = 0;
+  virtual OpenResult Open(const std::string& target) = 0;
   // Starts a command line, the program found through the search path. The command line is
   // split into the program and its arguments as the system's shell would split it; the program
   // is started the same way IProcesses::Start starts one.

@@ -20,7 +20,7 @@ class IStreamHandoff {
   // Returns once the player has been started, or with NoHandler when no player is registered
   // for the address. Throws when the address cannot be handed on at all (the caller's error
   // report shows it).
-  virtual TOpenResult Navigate(int slot, const std::string& address) = 0;
+  virtual OpenResult Navigate(int slot, const std::string& address) = 0;
 };
 
 }  // namespace os

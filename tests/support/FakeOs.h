@@ -13,10 +13,10 @@ namespace fake {
 
 class FakeHandoff : public os::IStreamHandoff {
  public:
-  os::TOpenResult Navigate(int slot, const std::string& address) override {
+  os::OpenResult Navigate(int slot, const std::string& address) override {
     navigations.emplace_back(slot, address);
-    return unhandled.count(address.substr(0, address.find(':'))) != 0 ? os::TOpenResult::NoHandler
-                                                                      : os::TOpenResult::Opened;
+    return unhandled.count(address.substr(0, address.find(':'))) != 0 ? os::OpenResult::NoHandler
+                                                                      : os::OpenResult::Opened;
   }
   std::vector<std::pair<int, std::string>> navigations;
   std::set<std::string> unhandled;  // schemes no player is registered for

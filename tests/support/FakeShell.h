@@ -11,10 +11,10 @@ namespace fake {
 
 class FakeShell : public os::IShell {
  public:
-  os::TOpenResult Open(const std::string& target) override {
+  os::OpenResult Open(const std::string& target) override {
     opened.push_back(target);
-    return unhandled.count(target.substr(0, target.find(':'))) != 0 ? os::TOpenResult::NoHandler
-                                                                    : os::TOpenResult::Opened;
+    return unhandled.count(target.substr(0, target.find(':'))) != 0 ? os::OpenResult::NoHandler
+                                                                    : os::OpenResult::Opened;
   }
   void Run(const std::string& commandLine) override { ran.push_back(commandLine); }
   std::string DefaultCommandForExtension(const std::string&) override { return {}; }

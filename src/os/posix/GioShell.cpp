@@ -9,10 +9,10 @@
 
 namespace os::posix {
 
-TOpenResult GioShell::Open(const std::string& target) {
+OpenResult GioShell::Open(const std::string& target) {
   GError* error = nullptr;
   if (g_app_info_launch_default_for_uri(target.c_str(), nullptr, &error)) {
-    return TOpenResult::Opened;
+    return OpenResult::Opened;
   }
   g_clear_error(&error);
   // Failed: told apart only when no program at all is registered for the scheme; a program
@@ -20,9 +20,9 @@ TOpenResult GioShell::Open(const std::string& target) {
   char* scheme = g_uri_parse_scheme(target.c_str());
   GAppInfo* handler = scheme != nullptr ? g_app_info_get_default_for_uri_scheme(scheme) : nullptr;
   g_free(scheme);
-  if (handler == nullptr) return TOpenResult::NoHandler;
+  if (handler == nullptr) return OpenResult::NoHandler;
   g_object_unref(handler);
-  return TOpenResult::Opened;
+  return OpenResult::Opened;
 }
 
 void GioShell::Run(const std::string& commandLine) {

@@ -8,7 +8,7 @@ namespace os::posix {
 
 class GioShell : public IShell {
  public:
-  TOpenResult Open(const std::string& target) override;
+  OpenResult Open(const std::string& target) override;
   void Run(const std::string& commandLine) override;
   std::string DefaultCommandForExtension(const std::string& extension) override;
 };

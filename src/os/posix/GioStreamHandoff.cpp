@@ -20,7 +20,7 @@ using AppInfoPtr = std::unique_ptr<GAppInfo, GObjectDeleter>;
 struct GFreeDeleter {
   void operator()(gpointer p) const { g_free(p); }
 };
-using GString_ = std::unique_ptr<char, GFreeDeleter>;
+using GText = std::unique_ptr<char, GFreeDeleter>;
 
 // The handler for an http address's content type, judged by its file name, if one is
 // registered for that type.
@@ -30,13 +30,13 @@ AppInfoPtr HandlerForContent(const std::string& address) {
   if (slash == std::string::npos || slash + 1 >= path.size()) return nullptr;
   const std::string file = path.substr(slash + 1);
   gboolean uncertain = FALSE;
-  GString_ type(g_content_type_guess(file.c_str(), nullptr, 0, &uncertain));
+  GText type(g_content_type_guess(file.c_str(), nullptr, 0, &uncertain));
   if (type == nullptr || uncertain || g_content_type_is_unknown(type.get())) return nullptr;
   return AppInfoPtr(g_app_info_get_default_for_type(type.get(), FALSE));
 }
 
 AppInfoPtr HandlerFor(const std::string& address) {
-  GString_ scheme(g_uri_parse_scheme(address.c_str()));
+  GText scheme(g_uri_parse_scheme(address.c_str()));
   if (scheme == nullptr) return nullptr;
   for (char* c = scheme.get(); *c != '\0'; ++c) *c = g_ascii_tolower(*c);
   const std::string s = scheme.get();
@@ -59,12 +59,12 @@ void GioStreamHandoff::EndPlayer(int slot) {
   pid = 0;
 }
 
-TOpenResult GioStreamHandoff::Navigate(int slot, const std::string& address) {
-  if (slot != 1 && slot != 2) return TOpenResult::Opened;
+OpenResult GioStreamHandoff::Navigate(int slot, const std::string& address) {
+  if (slot != 1 && slot != 2) return OpenResult::Opened;
   EndPlayer(slot);
-  if (address.empty()) return TOpenResult::Opened;
+  if (address.empty()) return OpenResult::Opened;
   AppInfoPtr app = HandlerFor(address);
-  if (app == nullptr || !G_IS_DESKTOP_APP_INFO(app.get())) return TOpenResult::NoHandler;
+  if (app == nullptr || !G_IS_DESKTOP_APP_INFO(app.get())) return OpenResult::NoHandler;
 
   // The address goes to the player exactly as stored: no escaping, no normalising.
   GList uris{const_cast<char*>(address.c_str()), nullptr, nullptr};
@@ -75,7 +75,7 @@ TOpenResult GioStreamHandoff::Navigate(int slot, const std::string& address) {
                                                  RememberPid, &pid, &error)) {
     g_clear_error(&error);  // a player that fails to start reports nothing, as a browser would
   }
-  return TOpenResult::Opened;
+  return OpenResult::Opened;
 }
 
 }  // namespace os::posix

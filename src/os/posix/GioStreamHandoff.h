@@ -14,7 +14,7 @@ class GioStreamHandoff : public IStreamHandoff {
  public:
   GioStreamHandoff() = default;
   ~GioStreamHandoff() override = default;  // players outlive the program, as they would
-  TOpenResult Navigate(int slot, const std::string& address) override;
+  OpenResult Navigate(int slot, const std::string& address) override;
 
  private:
   void EndPlayer(int slot);

@@ -1,4 +1,4 @@
-// The routines that need no operating-system service of their own.
+// Writing an embedded resource out, and closing the application through its main form.
 #include <exception>
 
 #include "os/Resources.h"

@@ -1,3 +1,4 @@
+// Splitting a command line as registered for a file type into the program and its parameters.
 #include "upgrade/utils/TextUtils.h"
 #include "upgrade/utils/nvUtils.h"
 
