@@ -1,6 +1,7 @@
 // Language blocks wlEstonian … wlIcelandic (values 13–25).
-// Index meanings are listed in LanguageTexts.h. Every block keeps the English block's
-// placeholders in the same order and its "&" accelerators on the same buttons.
+// One text per message, in message number order (Messages.h).
+// Every block keeps the English block's placeholders in the same order and its "&" accelerators
+// on the same buttons.
 #include "upgrade/lang/LanguageTexts.h"
 
 namespace telvix::lang_texts {
