@@ -61,6 +61,7 @@ std::vector<L> AllLanguages() {
 
 std::vector<Msg> AllMessages() {
   std::vector<Msg> all;
+  all.reserve(telvix::kMessageCount);
   for (int number = 0; number < telvix::kMessageCount; ++number) {
     all.push_back(static_cast<Msg>(number));
   }
