@@ -249,7 +249,7 @@ void TnvNuvelle::Done(TnvStream* data) {
   // A signed build checks each file as soon as it is complete: one that is not the file the
   // publisher signed ends the upgrade before anything else is fetched.
   if (Signed() && !DownloadMatchesSignature()) {
-    RefuseUpgrade(FormatLangString(kBadDownloadMessage, ExtractURLFileName(URL())));
+    RefuseUpgrade(FormatLangString(Msg::DownloadNotAsSigned, ExtractURLFileName(URL())));
     return;
   }
   // Only now, complete and checked, does it carry the name of a file to install.
@@ -287,7 +287,7 @@ void TnvNuvelle::DiskFull() {
   dialogs_.CloseQuestionAndWizard();
   DeleteDownloads();
   if (Shows(mConnLost)) {
-    dialogs_.ShowUpgradeError(FormatLangString(kDiskFullMessage, ExtractURLFileName(URL())));
+    dialogs_.ShowUpgradeError(FormatLangString(Msg::DiskFull, ExtractURLFileName(URL())));
   }
   if (OnAborted) OnAborted(*this);
 }
@@ -309,11 +309,11 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
       return;
     }
     if (info.status != TSignedInfoStatus::Ok) {
-      RefuseUpgrade(LangString(kNotSignedMessage));
+      RefuseUpgrade(LangString(Msg::NotSigned));
       return;
     }
     if (IsDowngrade(info.signedPart, VersionControl, VersionDate, VersionNumber, Today())) {
-      RefuseUpgrade(LangString(kDowngradeMessage));
+      RefuseUpgrade(LangString(Msg::OlderVersionOffered));
       return;
     }
     for (std::size_t i = 0; i < info.files.size() && i < info.digests.size(); ++i) {
@@ -334,7 +334,8 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
   if (!IsNewerVersion(text, VersionControl, VersionDate, VersionNumber, Today()) ||
       fileList_.empty()) {
     if (OnNoUpdateAvailable) OnNoUpdateAvailable(*this);
-    if (!autoCheckMode_ && Shows(mNoUpdateAvailable)) dialogs_.ShowUpgradeError(LangString(24));
+    if (!autoCheckMode_ && Shows(mNoUpdateAvailable))
+      dialogs_.ShowUpgradeError(LangString(Msg::NoNewerVersion));
     return;
   }
   bool canUpgrade = true;
@@ -347,7 +348,7 @@ void TnvNuvelle::ProcessInfoFile(const std::string& body) {
       const bool listed = std::any_of(signedFiles_.begin(), signedFiles_.end(),
                                       [&](const auto& f) { return f.first == url; });
       if (!listed && resolvedMethod_ != TnvUpgradeMethod::umRedirectToURL) {
-        RefuseUpgrade(LangString(kNotSignedMessage));
+        RefuseUpgrade(LangString(Msg::NotSigned));
         return;
       }
     }
@@ -382,7 +383,8 @@ void TnvNuvelle::DownloadNextFile(bool first) {
     const std::string& url = fileList_[currentFileIndex_];
     if (TnvNuvelleWizardForm* w = dialogs_.Wizard()) {
       w->FileURL.SetText(url);
-      w->AllDownloading.SetCaption(FormatLangString(9, static_cast<int>(currentFileIndex_) + 1,
+      w->AllDownloading.SetCaption(FormatLangString(Msg::FileCounter,
+                                                    static_cast<int>(currentFileIndex_) + 1,
                                                     static_cast<int>(fileList_.size())));
     }
     SetURL(url);
@@ -455,7 +457,7 @@ bool TnvNuvelle::DownloadMatchesSignature() {
 void TnvNuvelle::HandOverFailed() {
   // Nothing will install the downloads: they go, and the program keeps running.
   services_.platform.files->DeleteFile(helperPath_);
-  RefuseUpgrade(LangString(kHelperFailedMessage));
+  RefuseUpgrade(LangString(Msg::HelperFailed));
 }
 
 void TnvNuvelle::RefuseUpgrade(const std::string& message) {
@@ -468,7 +470,8 @@ void TnvNuvelle::RefuseUpgrade(const std::string& message) {
 void TnvNuvelle::HeaderInfo(std::int64_t contentLength, TDateTime lastModified, bool& Continue) {
   currentFileTime_ = lastModified;
   if (TnvNuvelleWizardForm* w = dialogs_.Wizard()) {
-    w->FileSizeLab.SetCaption(FormatLangString(6, static_cast<double>(contentLength) / 1024.0));
+    w->FileSizeLab.SetCaption(
+        FormatLangString(Msg::FileSize, static_cast<double>(contentLength) / 1024.0));
   }
   if (MiscFilesUpgrade == TnvMiscFilesUpgradeBehavior::mfuOnlyIfSizeDifferent &&
       contentLength != 0 && fileList_.size() > 1) {
@@ -494,10 +497,10 @@ void TnvNuvelle::Progress(std::int64_t contentLength, std::int64_t bytesRead, st
   if (TnvNuvelleWizardForm* w = dialogs_.Wizard()) {
     w->ProgressCurrentFile.SetPosition(percents);
     w->ProgressAllFiles.SetPosition(totalPercents);
-    w->TransferRateLab.SetCaption(FormatLangString(7, static_cast<double>(rate)));
-    w->EstimatedTimeLeftLab.SetCaption(FormatLangString(8, static_cast<int>(left / 3600),
-                                                        static_cast<int>((left / 60) % 60),
-                                                        static_cast<int>(left % 60)));
+    w->TransferRateLab.SetCaption(FormatLangString(Msg::TransferRate, static_cast<double>(rate)));
+    w->EstimatedTimeLeftLab.SetCaption(
+        FormatLangString(Msg::TimeLeft, static_cast<int>(left / 3600),
+                         static_cast<int>((left / 60) % 60), static_cast<int>(left % 60)));
   }
 }
 
@@ -517,9 +520,10 @@ void TnvNuvelle::LostFile(int errorCode) {
   bool continueUpgrade = false;
   if (OnLostFile) OnLostFile(*this, URL(), errorCode, continueUpgrade);
   if (Shows(mLostFile)) {
-    continueUpgrade = app_.MessageBox(FormatLangString(28, ExtractURLFileName(URL())),
-                                      LangString(21) + " #" + std::to_string(errorCode),
-                                      ui::MB_YESNO | ui::MB_ICONWARNING) == ui::IDYES;
+    continueUpgrade =
+        app_.MessageBox(FormatLangString(Msg::FileLostQuestion, ExtractURLFileName(URL())),
+                        LangString(Msg::Error) + " #" + std::to_string(errorCode),
+                        ui::MB_YESNO | ui::MB_ICONWARNING) == ui::IDYES;
   }
   if (continueUpgrade) {
     DownloadNextFile(false);
@@ -538,7 +542,7 @@ void TnvNuvelle::HTTPError(int code) {
 
 void TnvNuvelle::NoInfoFile() {
   if (OnNoInfoFile) OnNoInfoFile(*this);
-  if (Shows(mNoInfoFile)) dialogs_.ShowUpgradeError(LangString(25));
+  if (Shows(mNoInfoFile)) dialogs_.ShowUpgradeError(LangString(Msg::InfoFileNotFound));
 }
 
 void TnvNuvelle::ConnectionLost() {
@@ -548,7 +552,7 @@ void TnvNuvelle::ConnectionLost() {
     return;
   }
   if (OnConnLost) OnConnLost(*this);
-  if (Shows(mConnLost)) dialogs_.ShowUpgradeError(LangString(30));
+  if (Shows(mConnLost)) dialogs_.ShowUpgradeError(LangString(Msg::ConnectionLost));
   StopTransfer();
 }
 
@@ -559,7 +563,7 @@ void TnvNuvelle::NoResponse() {
     autoCheckStarted_ = false;  // try again ten seconds later, quietly
     RestartCheckTimer();
   } else if (Shows(mHostUnreachable)) {
-    dialogs_.ShowUpgradeError(FormatLangString(26, "'http://" + host + "'"));
+    dialogs_.ShowUpgradeError(FormatLangString(Msg::HostUnreachable, "'http://" + host + "'"));
   }
   StopTransfer();
 }

@@ -93,13 +93,6 @@ struct TNuvelleServices {
   std::string publisherKey;
 };
 
-// Messages of the signed upgrade, after the described ones in each language block.
-inline constexpr int kNotSignedMessage = 31;
-inline constexpr int kBadDownloadMessage = 32;
-inline constexpr int kDowngradeMessage = 33;
-inline constexpr int kDiskFullMessage = 34;
-inline constexpr int kHelperFailedMessage = 35;
-
 class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
  public:
   static constexpr const char* kDefaultRestartParams = "/afterupgrade";

@@ -99,10 +99,10 @@ TEST_F(QtDialogs, TheWizardShowsProgressAndAsksBeforeItAborts) {
   QWidget* widget = ui::qt::WidgetOf(w);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
   w.FileURL.SetText(host.CurrentURL());
-  w.AllDownloading.SetCaption(telvix::FormatLangString(9, 1, 2));
-  w.FileSizeLab.SetCaption(telvix::FormatLangString(6, 1234.5));
-  w.TransferRateLab.SetCaption(telvix::FormatLangString(7, 85.3));
-  w.EstimatedTimeLeftLab.SetCaption(telvix::FormatLangString(8, 0, 1, 5));
+  w.AllDownloading.SetCaption(telvix::FormatLangString(telvix::Msg::FileCounter, 1, 2));
+  w.FileSizeLab.SetCaption(telvix::FormatLangString(telvix::Msg::FileSize, 1234.5));
+  w.TransferRateLab.SetCaption(telvix::FormatLangString(telvix::Msg::TransferRate, 85.3));
+  w.EstimatedTimeLeftLab.SetCaption(telvix::FormatLangString(telvix::Msg::TimeLeft, 0, 1, 5));
   w.ProgressCurrentFile.SetPosition(50);
   w.ProgressAllFiles.SetPosition(25);
   QTest::qWait(50);

@@ -149,7 +149,7 @@ TnvNuvelleWizardForm::TnvNuvelleWizardForm(ui::TApplication& app, IUpgradeDialog
     // Nothing the download reports runs until the user has answered: it waits where it is, and
     // goes on after No.
     const auto hold = App().HoldHandOffs();
-    canClose = App().MessageBox(LangString(27), App().Title(),
+    canClose = App().MessageBox(LangString(Msg::AbortQuestion), App().Title(),
                                 ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
   };
   OnClose = [this](auto&, ui::TCloseAction&) {
@@ -158,13 +158,13 @@ TnvNuvelleWizardForm::TnvNuvelleWizardForm(ui::TApplication& app, IUpgradeDialog
 }
 
 void TnvNuvelleWizardForm::ShowCompleted() {
-  WizardTitle.SetCaption(LangString(2));
+  WizardTitle.SetCaption(LangString(Msg::WizardTitleCompleted));
   AfterNote.SetAutoSize(true);
-  AfterNote.SetCaption(FormatLangString(10, App().Title()));
+  AfterNote.SetCaption(FormatLangString(Msg::CompletedNote, App().Title()));
   LCurrentFile.SetVisible(false);
   LAllFiles.SetVisible(false);
   CancelBtn.SetEnabled(false);
-  FinishBtn.SetCaption(LangString(16));
+  FinishBtn.SetCaption(LangString(Msg::OkButton));
   FinishBtn.SetEnabled(true);
   FinishBtn.SetFocus();
 }
@@ -222,7 +222,7 @@ void ShowMessageInBox(TnvNuvelleUpgradeMessageForm& q, const std::string& title,
                       const std::string& message, int limit) {
   // Where the message goes in the language's sentence. No language text holds this mark.
   const std::string mark = "\x01\x02";
-  const std::string text = FormatLangString(23, title, mark);
+  const std::string text = FormatLangString(Msg::NewerVersionQuestion, title, mark);
   const std::size_t at = text.find(mark);
   std::string before = at == std::string::npos ? std::string() : text.substr(0, at);
   std::string after = at == std::string::npos ? text : text.substr(at + mark.size());
@@ -259,10 +259,10 @@ bool TUpgradeDialogs::AskUpgrade(const std::string& message) {
   const std::string shown = message.empty() ? message : "\n" + message + "\n";
   q.Label1.SetBounds(q.Label1.Left(), q.Label1.Top(), q.Width() - q.Label1.Left() - 11,
                      q.Label1.Height());
-  q.Label1.SetCaption(FormatLangString(23, title, shown));
-  q.SetCaption(LangString(0));
-  q.YesBtn.SetCaption(LangString(14));
-  q.LaterBtn.SetCaption(LangString(19));
+  q.Label1.SetCaption(FormatLangString(Msg::NewerVersionQuestion, title, shown));
+  q.SetCaption(LangString(Msg::DialogCaption));
+  q.YesBtn.SetCaption(LangString(Msg::YesButton));
+  q.LaterBtn.SetCaption(LangString(Msg::LaterButton));
   const int limit = QuestionHeightLimit(app_.Toolkit());
   if (q.Label1.Top() + q.Label1.Height() + kQuestionBottom > limit) {
     ShowMessageInBox(q, title, message, limit);
@@ -285,14 +285,14 @@ void TUpgradeDialogs::ShowWizard() {
   if (const std::string picture = host_.WizardPicture(); !picture.empty()) {
     w.Image1.SetPicture(picture, true);
   }
-  w.EstimatedTimeLeftLab.SetCaption(LangString(22));
-  w.SetCaption(LangString(0));
-  w.WizardTitle.SetCaption(LangString(1));
-  w.LCurrentFile.SetCaption(" " + LangString(3) + " ");
-  w.LAllFiles.SetCaption(" " + LangString(4) + " ");
-  w.LDownloadingFileFrom.SetCaption(LangString(5));
-  w.FinishBtn.SetCaption(LangString(18));
-  w.CancelBtn.SetCaption(LangString(17));
+  w.EstimatedTimeLeftLab.SetCaption(LangString(Msg::Preparing));
+  w.SetCaption(LangString(Msg::DialogCaption));
+  w.WizardTitle.SetCaption(LangString(Msg::WizardTitleDownloading));
+  w.LCurrentFile.SetCaption(" " + LangString(Msg::CurrentFileGroup) + " ");
+  w.LAllFiles.SetCaption(" " + LangString(Msg::AllFilesGroup) + " ");
+  w.LDownloadingFileFrom.SetCaption(LangString(Msg::DownloadingFromLabel));
+  w.FinishBtn.SetCaption(LangString(Msg::NextButton));
+  w.CancelBtn.SetCaption(LangString(Msg::CancelButton));
   w.Show();
 }
 
@@ -310,14 +310,15 @@ void TUpgradeDialogs::WaitForWizard() {
 bool TUpgradeDialogs::AskPassword() {
   if (!password_) password_ = std::make_unique<TnvNuvellePasswordForm>(app_);
   TnvNuvellePasswordForm& p = *password_;
-  p.Label1.SetCaption(FormatLangString(29, ExtractURLFileName(host_.CurrentURL())));
-  p.SetCaption(LangString(11));
-  p.UsernameLab.SetCaption(LangString(12));
+  p.Label1.SetCaption(
+      FormatLangString(Msg::PasswordRequest, ExtractURLFileName(host_.CurrentURL())));
+  p.SetCaption(LangString(Msg::PasswordCaption));
+  p.UsernameLab.SetCaption(LangString(Msg::UserNameLabel));
   p.UsernameEdit.SetText(host_.CurrentUsername());
-  p.PasswordLab.SetCaption(LangString(13));
+  p.PasswordLab.SetCaption(LangString(Msg::PasswordLabel));
   p.PasswordEdit.SetText("");
-  p.OKBtn.SetCaption(LangString(16));
-  p.CancelBtn.SetCaption(LangString(17));
+  p.OKBtn.SetCaption(LangString(Msg::OkButton));
+  p.CancelBtn.SetCaption(LangString(Msg::CancelButton));
   p.OKBtn.OnClick = [this, &p](auto&) {
     host_.StoreCredentials(p.UsernameEdit.Text(), p.PasswordEdit.Text());
   };
@@ -328,7 +329,7 @@ bool TUpgradeDialogs::AskPassword() {
 }
 
 void TUpgradeDialogs::ShowUpgradeError(const std::string& text) {
-  app_.MessageBox(text, LangString(0), ui::MB_OK | ui::MB_ICONERROR);
+  app_.MessageBox(text, LangString(Msg::DialogCaption), ui::MB_OK | ui::MB_ICONERROR);
 }
 
 void TUpgradeDialogs::CloseQuestionAndWizard() {

@@ -93,13 +93,13 @@ std::string LoadTableString(int id) {
   const int offset = id - kFirstBlockId;
   const lang_texts::Block* block = BlockOf(offset / kLanguageBlockSize + 1);
   const int index = offset % kLanguageBlockSize;
-  if (block == nullptr || index >= kLangStringCount) return {};
+  if (block == nullptr || index >= kMessageCount) return {};
   return std::string((*block)[static_cast<std::size_t>(index)]);
 }
 
-std::string LangString(int index) {
-  // Widened first: an absurd index must not overflow into a valid id.
-  const std::int64_t id = std::int64_t{StringTableBase()} + index;
+std::string LangString(Msg message) {
+  // Widened first: a value outside the enumeration must not overflow into a valid id.
+  const std::int64_t id = std::int64_t{StringTableBase()} + static_cast<int>(message);
   return id >= 0 && id <= 0xFFFF ? LoadTableString(static_cast<int>(id)) : std::string();
 }
 

@@ -1,9 +1,10 @@
-// The upgrade dialogs' string table: three fixed strings and one block of 36 messages for each
-// of 25 languages, the process-wide choice of block (StringTableBase) and the routines that read
-// and format the messages. Texts are UTF-8.
+// The upgrade dialogs' string table: three fixed strings and one block of 36 messages (Msg, in
+// Messages.h) for each of 25 languages, the process-wide choice of block (StringTableBase) and
+// the routines that read and format the messages. Texts are UTF-8.
 //
 // Ids: 40997–40999 are the fixed strings; the block of language value v starts at
-// 41000 + 50 × (v − 1) and uses its first 36 ids (indices 0–35). Any other id is empty text.
+// 41000 + 50 × (v − 1) and uses its first 36 ids, one per message number. Any other id is empty
+// text.
 //
 // Threads: all functions may be called from any thread. StringTableBase is one atomic value
 // shared by the whole process; the upgrade controllers set it when their language is assigned.
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "upgrade/lang/Messages.h"
 #include "upgrade/lang/TextFormat.h"
 
 namespace telvix {
@@ -47,8 +49,7 @@ enum class TnvNuvelleLanguage : std::uint8_t {
 };
 
 inline constexpr int kLanguageCount = 25;      // wlEnglish … wlIcelandic
-inline constexpr int kLangStringCount = 36;    // used indices 0 … 35 of each block
-inline constexpr int kLanguageBlockSize = 50;  // ids reserved per block
+inline constexpr int kLanguageBlockSize = 50;  // ids reserved per block; kMessageCount are used
 
 // The fixed strings.
 inline constexpr int kAppTitleStandInId = 40997;  // shown instead of a default title
@@ -79,14 +80,14 @@ void SetStringTableBase(std::uint16_t base);
 // windows.h defines that name as a macro.)
 std::string LoadTableString(int id);
 
-// The string with id StringTableBase + index (what each index holds: LanguageTexts.h).
-std::string LangString(int index);
+// The message's text in the selected block: the string with id StringTableBase + its number.
+std::string LangString(Msg message);
 
-// LangString(index) formatted with args (see TextFormat.h: placeholders without an argument are
-// left as written, never read from nowhere).
+// LangString(message) formatted with args (see TextFormat.h: placeholders without an argument
+// are left as written, never read from nowhere).
 template <typename... Args>
-std::string FormatLangString(int index, const Args&... args) {
-  return FormatTextWith(LangString(index), args...);
+std::string FormatLangString(Msg message, const Args&... args) {
+  return FormatTextWith(LangString(message), args...);
 }
 
 // The Windows language id for a POSIX locale name ("zh_CN.UTF-8" → 0x0804, "pt_BR" → 0x0416,

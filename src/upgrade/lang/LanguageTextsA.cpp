@@ -1,6 +1,7 @@
 // Language blocks wlEnglish … wlFinnish (values 1–12).
-// Index meanings are listed in LanguageTexts.h. Every block keeps the English block's
-// placeholders in the same order and its "&" accelerators on the same buttons.
+// One text per message, in message number order (Messages.h; the English block names each).
+// Every block keeps the English block's placeholders in the same order and its "&" accelerators
+// on the same buttons. A block with a text too few or too many does not compile.
 #include "upgrade/lang/LanguageTexts.h"
 
 namespace telvix::lang_texts {
@@ -8,57 +9,93 @@ namespace telvix::lang_texts {
 constexpr std::array<Block, 12> kEnglishToFinnish = {{
     // wlEnglish: ids 41000-41035
     Block{
+        // DialogCaption
         "Application update wizard",
+        // WizardTitleDownloading
         "Downloading files...",
+        // WizardTitleCompleted
         "Upgrade completed!",
+        // CurrentFileGroup
         "Current file",
+        // AllFilesGroup
         "All files",
+        // DownloadingFromLabel
         "Downloading file from",
+        // FileSize
         "File size: %.1f Kb",
+        // TransferRate
         "Transfer rate: %.1f Kb/s",
+        // TimeLeft
         "Estimated time left: %d:%.2d:%.2d",
+        // FileCounter
         "Downloading %d of %d",
+        // CompletedNote
         "The update of %s has been successfully completed.\r\r"
         "Press the OK button to restart program.",
+        // PasswordCaption
         "Enter password",
+        // UserNameLabel
         "User Name",
+        // PasswordLabel
         "Password",
+        // YesButton
         "&Yes",
+        // NoButton
         "&No",
+        // OkButton
         "&OK",
+        // CancelButton
         "&Cancel",
+        // NextButton
         "&Next >",
+        // LaterButton
         "&Later",
+        // Warning
         "Warning",
+        // Error
         "Error",
+        // Preparing
         "Preparing. . .",
+        // NewerVersionQuestion
         "A newer version of %s was released.\n"
         "%s\n"
         "Do you want to update your version with the latest one?",
+        // NoNewerVersion
         "Newer version not found. You actually are\r"
         "using most recent version of this program.",
+        // InfoFileNotFound
         "File which contains upgrade information was not found on developer's site.",
+        // HostUnreachable
         "Host %s unreachable.\r\r"
         "Please check your Internet connection and\r"
         "try to upgrade this software again later.",
+        // AbortQuestion
         "The update is not completed.\r"
         "Would you like to abort upgrading?",
+        // FileLostQuestion
         "File %s not found or inaccessible.\r\r"
         "Try to skip this file and continue upgrade?",
+        // PasswordRequest
         "Access to remote file \"%s\" is password protected.\n\n"
         "Please enter your username and password (received after registration) to continue "
         "software upgrade.",
+        // ConnectionLost
         "Connection with remote server lost.\r\r"
         "Please restore connection and try to\r"
         "upgrade this software again later.",
+        // NotSigned
         "The upgrade information is not signed by the publisher of this program.\r\r"
         "Nothing was installed.",
+        // DownloadNotAsSigned
         "The downloaded file %s does not match the one the publisher signed and was deleted.\r\r"
         "Nothing was installed.",
+        // OlderVersionOffered
         "The offered version is older than the one you are using.\r\r"
         "Nothing was installed.",
+        // DiskFull
         "There is not enough disk space to store the file %s.\r\r"
         "Nothing was installed.",
+        // HelperFailed
         "The upgrade helper could not be written or started.\r\r"
         "Nothing was installed.",
     },
@@ -687,5 +724,8 @@ constexpr std::array<Block, 12> kEnglishToFinnish = {{
         "Mitään ei asennettu.",
     },
 }};
+
+// A block with a text missing: the comparison below shows language value × 100 + message number.
+static_assert(FirstMissingText(kEnglishToFinnish, 1) == 0, "a language block lacks a text");
 
 }  // namespace telvix::lang_texts

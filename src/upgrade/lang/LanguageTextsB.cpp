@@ -1,6 +1,7 @@
 // Language blocks wlEstonian … wlIcelandic (values 13–25).
-// Index meanings are listed in LanguageTexts.h. Every block keeps the English block's
-// placeholders in the same order and its "&" accelerators on the same buttons.
+// One text per message, in message number order (Messages.h; the English block names each).
+// Every block keeps the English block's placeholders in the same order and its "&" accelerators
+// on the same buttons. A block with a text too few or too many does not compile.
 #include "upgrade/lang/LanguageTexts.h"
 
 namespace telvix::lang_texts {
@@ -731,5 +732,8 @@ constexpr std::array<Block, 13> kEstonianToIcelandic = {{
         "Ekkert var sett upp.",
     },
 }};
+
+// A block with a text missing: the comparison below shows language value × 100 + message number.
+static_assert(FirstMissingText(kEstonianToIcelandic, 13) == 0, "a language block lacks a text");
 
 }  // namespace telvix::lang_texts

@@ -10,11 +10,12 @@
 
 namespace {
 
+using telvix::Msg;
 using telvix::TnvNuvelleLanguage;
 using L = TnvNuvelleLanguage;
 
-std::string Text(L language, int index) {
-  return telvix::LoadTableString(telvix::StringTableBaseFor(language) + index);
+std::string Text(L language, Msg message) {
+  return telvix::LoadTableString(telvix::StringTableBaseFor(language) + static_cast<int>(message));
 }
 
 // The format placeholders of a text, in order ("%.1f", "%d" …); "%%" is not one.
@@ -58,6 +59,15 @@ std::vector<L> AllLanguages() {
   return all;
 }
 
+std::vector<Msg> AllMessages() {
+  std::vector<Msg> all;
+  all.reserve(telvix::kMessageCount);
+  for (int number = 0; number < telvix::kMessageCount; ++number) {
+    all.push_back(static_cast<Msg>(number));
+  }
+  return all;
+}
+
 // Tests that change the process-wide block start put it back.
 class StringTable : public ::testing::Test {
  protected:
@@ -69,12 +79,12 @@ class StringTable : public ::testing::Test {
 
 TEST(LanguageBlocks, EveryTextHasTheEnglishPlaceholdersInTheSameOrder) {
   for (L language : AllLanguages()) {
-    for (int index = 0; index < telvix::kLangStringCount; ++index) {
-      const std::string text = Text(language, index);
-      SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(language) << ", index "
-                                      << index << ": " << text);
+    for (Msg message : AllMessages()) {
+      const std::string text = Text(language, message);
+      SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(language) << ", message "
+                                      << static_cast<int>(message) << ": " << text);
       EXPECT_FALSE(text.empty());
-      EXPECT_EQ(Placeholders(text), Placeholders(Text(L::wlEnglish, index)));
+      EXPECT_EQ(Placeholders(text), Placeholders(Text(L::wlEnglish, message)));
     }
   }
 }
@@ -83,10 +93,11 @@ TEST(LanguageBlocks, RefusedInstallMessagesHaveOneBlankLineAndNoOtherBreak) {
   // Unsigned information, a download unlike the signed file, an older version, a full disk, a
   // helper that could not be written or started.
   for (L language : AllLanguages()) {
-    for (int index : {31, 32, 33, 34, 35}) {
-      const std::string text = Text(language, index);
-      SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(language) << ", index "
-                                      << index << ": " << text);
+    for (Msg message : {Msg::NotSigned, Msg::DownloadNotAsSigned, Msg::OlderVersionOffered,
+                        Msg::DiskFull, Msg::HelperFailed}) {
+      const std::string text = Text(language, message);
+      SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(language) << ", message "
+                                      << static_cast<int>(message) << ": " << text);
       const std::size_t blankLine = text.find("\r\r");
       ASSERT_NE(blankLine, std::string::npos);
       EXPECT_EQ(text.find('\r', blankLine + 2), std::string::npos);
@@ -97,25 +108,29 @@ TEST(LanguageBlocks, RefusedInstallMessagesHaveOneBlankLineAndNoOtherBreak) {
 }
 
 TEST(LanguageBlocks, ButtonsHaveOneAcceleratorAndButtonsSharingADialogDifferInIt) {
-  constexpr int kFirstButton = 14;
-  constexpr int kLastButton = 19;
+  // The buttons are the messages YesButton … LaterButton.
+  constexpr Msg kFirstButton = Msg::YesButton;
+  constexpr Msg kLastButton = Msg::LaterButton;
   // Yes and Later (question dialog); OK and Cancel (password dialog, finished wizard); Next and
   // Cancel (wizard while downloading).
-  constexpr int kPartners[][2] = {{14, 19}, {16, 17}, {18, 17}};
+  constexpr Msg kPartners[][2] = {{Msg::YesButton, Msg::LaterButton},
+                                  {Msg::OkButton, Msg::CancelButton},
+                                  {Msg::NextButton, Msg::CancelButton}};
   for (L language : AllLanguages()) {
     SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(language));
-    for (int index = 0; index < telvix::kLangStringCount; ++index) {
-      const std::vector<std::string> keys = Accelerators(Text(language, index));
-      const bool button = index >= kFirstButton && index <= kLastButton;
-      ASSERT_EQ(keys.size(), button ? 1u : 0u) << "index " << index;
+    for (Msg message : AllMessages()) {
+      const int number = static_cast<int>(message);
+      const std::vector<std::string> keys = Accelerators(Text(language, message));
+      const bool button = message >= kFirstButton && message <= kLastButton;
+      ASSERT_EQ(keys.size(), button ? 1u : 0u) << "message " << number;
       if (button) {
         // The key is a character of the word, not a blank or punctuation.
-        EXPECT_EQ(std::string_view(" &>[]").find(keys[0]), std::string_view::npos) << index;
+        EXPECT_EQ(std::string_view(" &>[]").find(keys[0]), std::string_view::npos) << number;
       }
     }
     for (const auto& pair : kPartners) {
       EXPECT_NE(Accelerators(Text(language, pair[0])), Accelerators(Text(language, pair[1])))
-          << "indices " << pair[0] << " and " << pair[1];
+          << "messages " << static_cast<int>(pair[0]) << " and " << static_cast<int>(pair[1]);
     }
   }
 }
@@ -220,16 +235,17 @@ TEST_F(StringTable, SelectingALanguageSetsTheBlockLangStringReads) {
     const L resolved = telvix::SelectLanguage(c.chosen, c.systemId);
     EXPECT_EQ(telvix::StringTableBase(), c.base);
     EXPECT_EQ(telvix::StringTableBaseFor(resolved), c.base);
-    EXPECT_EQ(telvix::LangString(0), telvix::LoadTableString(c.base));
+    EXPECT_EQ(telvix::LangString(Msg::DialogCaption), telvix::LoadTableString(c.base));
   }
 }
 
 TEST_F(StringTable, LangStringOutsideTheIdRangeIsEmpty) {
   telvix::SetStringTableBase(0xFFF0);
-  EXPECT_EQ(telvix::LangString(0x20), "");  // would wrap to id 0x10 in 16 bits
+  // Values outside the enumeration, as a cast or a corrupted value would give.
+  EXPECT_EQ(telvix::LangString(static_cast<Msg>(0x20)), "");  // would wrap to id 0x10 in 16 bits
   telvix::SetStringTableBase(41000);
-  EXPECT_EQ(telvix::LangString(std::numeric_limits<int>::max()), "");
-  EXPECT_EQ(telvix::LangString(std::numeric_limits<int>::min()), "");
+  EXPECT_EQ(telvix::LangString(static_cast<Msg>(std::numeric_limits<int>::max())), "");
+  EXPECT_EQ(telvix::LangString(static_cast<Msg>(std::numeric_limits<int>::min())), "");
 }
 
 TEST(SystemLanguage, LocaleNamesMapToWindowsLanguageIdsAndBlocks) {
@@ -347,18 +363,18 @@ TEST(TextFormat, MismatchesNeitherReadMissingArgumentsNorLoseText) {
 TEST_F(StringTable, FormatLangStringFillsTheSelectedBlock) {
   telvix::SelectLanguage(L::wlEnglish, 0);
   // The question text with an empty message has an empty second line.
-  EXPECT_EQ(telvix::FormatLangString(23, "Telvix", ""),
+  EXPECT_EQ(telvix::FormatLangString(Msg::NewerVersionQuestion, "Telvix", ""),
             "A newer version of Telvix was released.\n\nDo you want to update your version with "
             "the latest one?");
   // A caller passing too little leaves the rest of the text readable.
-  EXPECT_EQ(telvix::FormatLangString(23, "Telvix"),
+  EXPECT_EQ(telvix::FormatLangString(Msg::NewerVersionQuestion, "Telvix"),
             "A newer version of Telvix was released.\n%s\nDo you want to update your version "
             "with the latest one?");
-  EXPECT_EQ(telvix::FormatLangString(8), "Estimated time left: %d:%.2d:%.2d");
+  EXPECT_EQ(telvix::FormatLangString(Msg::TimeLeft), "Estimated time left: %d:%.2d:%.2d");
   telvix::SelectLanguage(L::wlAuto, 0x0804);
-  EXPECT_EQ(telvix::FormatLangString(8, 1, 2, 3), "估计剩余时间: 1:02:03");
-  EXPECT_EQ(telvix::FormatLangString(6, 2048 / 1024.0), "文档大小:2.0 Kb");
-  EXPECT_EQ(telvix::FormatLangString(28, "\"setup.exe\""),
+  EXPECT_EQ(telvix::FormatLangString(Msg::TimeLeft, 1, 2, 3), "估计剩余时间: 1:02:03");
+  EXPECT_EQ(telvix::FormatLangString(Msg::FileSize, 2048 / 1024.0), "文档大小:2.0 Kb");
+  EXPECT_EQ(telvix::FormatLangString(Msg::FileLostQuestion, "\"setup.exe\""),
             "文档\"setup.exe\"找不到或者发生错误，\r\r您要忽略这个文档并且继续升级操作吗？");
 }
 
