@@ -66,7 +66,7 @@ TEST_F(Program, ClosingAPortalWindowShowsTheBarAndKeepsTheProgramRunning) {
     EXPECT_TRUE(bar.Visible()) << name;
     EXPECT_FALSE(app.Terminated()) << name;
   }
-  ui::TForm& chat = *program.Windows().Form10;
+  ui::TForm& chat = *program.Windows().ByClass("TForm10");
   chat.Show();
   bar.Hide();
   chat.Close();
@@ -77,8 +77,8 @@ TEST_F(Program, ClosingAPortalWindowShowsTheBarAndKeepsTheProgramRunning) {
 
 TEST_F(Program, ClosingTheBarEndsTheProgramEvenWhileHiddenOrWithChildWindowsOpen) {
   program.Run();
-  program.Windows().Form8->Show();
-  program.Windows().Form3->Show();
+  program.Windows().ByClass("TForm8")->Show();
+  program.Windows().ByClass("TForm3")->Show();
   bar.Image12.Click();  // hidden to the tray
   EXPECT_FALSE(app.Terminated());
   bar.Close();
