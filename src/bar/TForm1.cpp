@@ -45,6 +45,7 @@ TForm1::TForm1(ui::TApplication& app, TBarServices services)
 
 std::vector<std::unique_ptr<ui::TPopupMenu>> TForm1::MakeMenus() {
   std::vector<std::unique_ptr<ui::TPopupMenu>> menus;
+  menus.reserve(kMenuSet.size());
   for (const TMenuInfo& info : kMenuSet) {
     menus.push_back(std::make_unique<ui::TPopupMenu>(*this, std::string(info.name)));
   }
