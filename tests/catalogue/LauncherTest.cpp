@@ -133,7 +133,7 @@ TEST_F(Launch, AnAddressNoProgramTakesIsToldInOneNoticeAndOneThatIsTakenIsNot) {
 TEST_F(Launch, WindowEntriesShowAndHideInTheirOrder) {
   Choose("N153");  // 网络电视台1: show TForm8, then hide the bar
   EXPECT_EQ(toolkit.shownHidden, (std::vector<std::string>{"Form8+", "Form1-"}));
-  program.Windows().ByClass("TForm8")->Close();
+  Window("TForm8").Close();
   toolkit.shownHidden.clear();
   Choose("N243");  // Telvix音乐: hide the bar, then show TForm5
   EXPECT_EQ(toolkit.shownHidden, (std::vector<std::string>{"Form1-", "Form5+"}));
@@ -144,9 +144,9 @@ TEST_F(Launch, WindowEntriesShowAndHideInTheirOrder) {
   Choose("N13");  // already shown: only brought to the front
   EXPECT_EQ(toolkit.broughtToFront, std::vector<std::string>{"Form1"});
   Choose("N75");
-  EXPECT_TRUE(program.Windows().ByClass("TForm3")->Visible());
+  EXPECT_TRUE(Window("TForm3").Visible());
   Choose("QQ1");
-  EXPECT_TRUE(program.Windows().ByClass("TForm10")->Visible());
+  EXPECT_TRUE(Window("TForm10").Visible());
 }
 
 TEST_F(Launch, TrayEntriesOpenCatalogueMenusAtTheCursorEvenWhenRolledUp) {
