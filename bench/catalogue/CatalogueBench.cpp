@@ -27,7 +27,7 @@ void BM_LoadAndBuildAllMenus(benchmark::State& state) {
     fake::FakeAutoStart autoStart;
     telvix::TCatalogue catalogue = telvix::LoadBuiltInCatalogue();
     telvix::TProgram program(app, {catalogue, shell, handoff, autoStart, [](bool) {}});
-    benchmark::DoNotOptimize(program.Bar().PopupMenu2.Items().Items().size());
+    benchmark::DoNotOptimize(program.Bar().MenuByName("PopupMenu2")->Items().Items().size());
   }
 }
 BENCHMARK(BM_LoadAndBuildAllMenus)->Unit(benchmark::kMillisecond);

@@ -4,13 +4,18 @@ namespace telvix {
 
 namespace {
 
-// Creates one portal window, fills its reference and runs its creation handler.
-template <typename Form>
-std::unique_ptr<Form> MakePortal(ui::TApplication& app, TPortalServices services, ui::TForm*& ref) {
-  auto form = std::make_unique<Form>(app, services);
-  ref = form.get();
-  form->FormCreate();
-  return form;
+// Creates each portal window in the order given, files it in the window set and runs its
+// creation handler before the next one is created.
+template <typename... Forms>
+void MakePortals(ui::TApplication& app, TPortalServices services,
+                 std::vector<std::unique_ptr<ui::TForm>>& into) {
+  (
+      [&] {
+        auto& form = *into.emplace_back(std::make_unique<Forms>(app, services));
+        services.windows.Add(form);
+        static_cast<Forms&>(form).FormCreate();
+      }(),
+      ...);
 }
 
 }  // namespace
@@ -24,21 +29,16 @@ TProgram::TProgram(ui::TApplication& app, TProgramServices services)
   form1_ = std::make_unique<TForm1>(
       app_, TBarServices{services.catalogue, shell_, handoff_, services.autoStart, windows_,
                          std::move(services.checkForUpgrade)});
-  windows_.Form1 = form1_.get();
+  windows_.Add(*form1_);
   if (services.makeUpgrade) form1_->nvNuvelle1 = services.makeUpgrade(*form1_);
   form1_->FormCreate();
 
   form3_ = std::make_unique<TForm3>(app_, shell_);
-  windows_.Form3 = form3_.get();
+  windows_.Add(*form3_);
 
-  const TPortalServices portal{windows_, shell_};
-  form4_ = MakePortal<TForm4>(app_, portal, windows_.Form4);
-  form6_ = MakePortal<TForm6>(app_, portal, windows_.Form6);
-  form7_ = MakePortal<TForm7>(app_, portal, windows_.Form7);
-  form5_ = MakePortal<TForm5>(app_, portal, windows_.Form5);
-  form8_ = MakePortal<TForm8>(app_, portal, windows_.Form8);
-  form9_ = MakePortal<TForm9>(app_, portal, windows_.Form9);
-  form10_ = MakePortal<TForm10>(app_, portal, windows_.Form10);
+  // The content windows in their start-up order (what each is: catalogue/WindowSet.h).
+  MakePortals<TForm4, TForm6, TForm7, TForm5, TForm8, TForm9, TForm10>(
+      app_, TPortalServices{windows_, shell_}, portals_);
   notice_ = std::make_unique<TNoticeForm>(app_);
 }
 
@@ -50,13 +50,7 @@ TProgram::~TProgram() {
   // Reverse creation order; the references go first so nothing reaches a destroyed window.
   windows_ = TWindowSet{};
   notice_.reset();
-  form10_.reset();
-  form9_.reset();
-  form8_.reset();
-  form5_.reset();
-  form7_.reset();
-  form6_.reset();
-  form4_.reset();
+  while (!portals_.empty()) portals_.pop_back();
   form3_.reset();
   form1_.reset();
 }

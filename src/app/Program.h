@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "bar/TForm1.h"
 #include "bar/TForm3.h"
@@ -58,13 +59,7 @@ class TProgram {
   TNoticingHandoff handoff_;
   std::unique_ptr<TForm1> form1_;
   std::unique_ptr<TForm3> form3_;
-  std::unique_ptr<TForm4> form4_;
-  std::unique_ptr<TForm6> form6_;
-  std::unique_ptr<TForm7> form7_;
-  std::unique_ptr<TForm5> form5_;
-  std::unique_ptr<TForm8> form8_;
-  std::unique_ptr<TForm9> form9_;
-  std::unique_ptr<TForm10> form10_;
+  std::vector<std::unique_ptr<ui::TForm>> portals_;  // in creation order
   std::unique_ptr<TNoticeForm> notice_;
 };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <stdexcept>
 #include <vector>
 
+#include "catalogue/MenuSet.h"
 #include "telvix/Endpoints.h"
 #include "ui/Application.h"
 
@@ -35,21 +37,57 @@ TForm1::TForm1(ui::TApplication& app, TBarServices services)
                  }}) {
   LayOut();
   WireEvents();
+  WireMenus();
   BuildMenus();
   // The icon appears now, while the bar is built, before its creation handler runs.
   NotifyIcon1.Loaded();
 }
 
-std::array<ui::TPopupMenu*, 8> TForm1::Menus() {
-  return {&PopupMenu1, &PopupMenu2, &PopupMenu3, &PopupMenu4,
-          &PopupMenu5, &PopupMenu6, &PopupMenu7, &PopupMenu8};
+std::vector<std::unique_ptr<ui::TPopupMenu>> TForm1::MakeMenus() {
+  std::vector<std::unique_ptr<ui::TPopupMenu>> menus;
+  menus.reserve(kMenuSet.size());
+  for (const TMenuInfo& info : kMenuSet) {
+    menus.push_back(std::make_unique<ui::TPopupMenu>(*this, std::string(info.name)));
+  }
+  return menus;
 }
 
-ui::TPopupMenu* TForm1::MenuByName(const std::string& name) {
-  for (ui::TPopupMenu* menu : Menus()) {
-    if (menu->Name() == name) return menu;
+ui::TPopupMenu* TForm1::MenuByName(std::string_view name) const {
+  for (const auto& menu : menus_) {
+    if (menu->Name() == name) return menu.get();
   }
   return nullptr;
+}
+
+ui::TLabel& TForm1::LabelByName(std::string_view name) {
+  for (ui::TControl* control : Controls()) {
+    if (control->Name() != name) continue;
+    if (auto* label = dynamic_cast<TLabel*>(control)) return *label;
+  }
+  throw std::logic_error("the bar has no label " + std::string(name));
+}
+
+void TForm1::WireMenus() {
+  for (std::size_t i = 0; i < kMenuSet.size(); ++i) {
+    const TMenuInfo& info = kMenuSet[i];
+    ui::TPopupMenu* menu = menus_[i].get();
+    switch (info.openedBy) {
+      case TMenuOpener::moBarLabel: {
+        TLabel* label = &LabelByName(info.opener);
+        label->SetCaption(std::string(info.caption));
+        label->OnClick = [this, menu, label](auto&) { ShowMenuBelow(*menu, *label); };
+        break;
+      }
+      case TMenuOpener::moNotifyIcon:
+        if (info.opener != NotifyIcon1.Name()) {
+          throw std::logic_error("the bar has no icon " + std::string(info.opener));
+        }
+        NotifyIcon1.SetPopupMenu(menu);
+        break;
+      case TMenuOpener::moNone:
+        break;
+    }
+  }
 }
 
 void TForm1::BuildMenus() {
@@ -75,7 +113,7 @@ void TForm1::AddEntries(ui::TMenuItem& parent, const std::vector<TCatalogueEntry
 }
 
 bool TForm1::PerformEntry(const std::string& name) {
-  for (ui::TPopupMenu* menu : Menus()) {
+  for (const auto& menu : menus_) {
     if (ui::TMenuItem* item = ui::FindItem(menu->Items(), name)) {
       App().HandleEvent([item] { item->Click(); });
       return true;
@@ -123,22 +161,25 @@ void TForm1::LayOut() {
   Label1.SetFont(SongFont(ui::clWindowText, true));
   Label1.SetTransparent(true);
 
+  // The row of labels under the title. A label that opens a menu shows that menu's caption
+  // (catalogue/MenuSet.h): Label2 电视选台, Label9 收视指南, Label3 广播电台, Label4 免费软件,
+  // Label6 帮助; Label10 opens the web directory.
   struct TMenuLabel {
     TLabel& label;
     int left, width;
-    const char* caption;
+    const char* caption;  // null: the caption of the menu it opens
     ui::TColor fontColor;
   };
   for (const TMenuLabel& m : std::initializer_list<TMenuLabel>{
-           {Label2, 14, 48, "电视选台", ui::clWindowText},
-           {Label9, 72, 48, "收视指南", ui::clWindowText},
-           {Label3, 128, 48, "广播电台", ui::clWindowText},
-           {Label4, 183, 48, "免费软件", ui::clBlack},
+           {Label2, 14, 48, nullptr, ui::clWindowText},
+           {Label9, 72, 48, nullptr, ui::clWindowText},
+           {Label3, 128, 48, nullptr, ui::clWindowText},
+           {Label4, 183, 48, nullptr, ui::clBlack},
            {Label10, 240, 48, "网址导航", ui::clWindowText},
-           {Label6, 296, 24, "帮助", ui::clWindowText},
+           {Label6, 296, 24, nullptr, ui::clWindowText},
        }) {
     m.label.SetBounds(m.left, 29, m.width, 12);
-    m.label.SetCaption(m.caption);
+    if (m.caption != nullptr) m.label.SetCaption(m.caption);
     m.label.SetFont(SongFont(m.fontColor));
     m.label.SetColor(kBaseColor);
   }
@@ -168,16 +209,11 @@ void TForm1::LayOut() {
   NotifyIcon1.SetIcon(kProgramIcon);
   NotifyIcon1.SetIconIndex(0);
   NotifyIcon1.SetCycleInterval(0);
-  NotifyIcon1.SetPopupMenu(&PopupMenu8);
   NotifyIcon1.SetLeftPopup(true);
 }
 
 void TForm1::WireEvents() {
-  Label2.OnClick = [this](auto&) { ShowMenuBelow(PopupMenu1, Label2); };
-  Label9.OnClick = [this](auto&) { ShowMenuBelow(PopupMenu7, Label9); };
-  Label3.OnClick = [this](auto&) { ShowMenuBelow(PopupMenu2, Label3); };
-  Label4.OnClick = [this](auto&) { ShowMenuBelow(PopupMenu3, Label4); };
-  Label6.OnClick = [this](auto&) { ShowMenuBelow(PopupMenu4, Label6); };
+  // The labels that open menus get their clicks in WireMenus.
   Label10.OnClick = [this](auto&) { Label10Click(); };
   Label5.OnClick = [this](auto&) { Label5Click(); };
   Label7.OnClick = [this](auto&) { Label7Click(); };
@@ -191,16 +227,16 @@ void TForm1::WireEvents() {
     c->OnMouseDown = [this](auto&, ui::TMouseButton, ui::TShiftState, int, int) { Drag(); };
   }
   hoverRows_ = {
-      {&Label2, {&Label9}, &Label2, kUnchanged},
-      {&Label9, {&Label4, &Label2, &Label3}, &Label9, kUnchanged},
-      {&Label3, {&Label2, &Label4}, &Label3, kUnchanged},
-      {&Label4, {&Label3, &Label9, &Label10}, &Label4, kUnchanged},
-      {&Label10, {&Label4, &Label6}, &Label10, kUnchanged},
-      {&Label6, {&Label10}, &Label6, kUnchanged},
-      {&Image1, {&Label2}, nullptr, kFullHeight},
-      {&Image2, {&Label2, &Label3, &Label4, &Label9, &Label10}, nullptr, kFullHeight},
-      {&Image3, {&Label6}, nullptr, kUnchanged},
-      {&Label8, {}, nullptr, kRolledUpHeight},
+      {&Label2, {&Label9}, &Label2, kUnchanged},                     // 电视选台
+      {&Label9, {&Label4, &Label2, &Label3}, &Label9, kUnchanged},   // 收视指南
+      {&Label3, {&Label2, &Label4}, &Label3, kUnchanged},            // 广播电台
+      {&Label4, {&Label3, &Label9, &Label10}, &Label4, kUnchanged},  // 免费软件
+      {&Label10, {&Label4, &Label6}, &Label10, kUnchanged},          // 网址导航
+      {&Label6, {&Label10}, &Label6, kUnchanged},                    // 帮助
+      {&Image1, {&Label2}, nullptr, kFullHeight},                    // the skin's left part
+      {&Image2, {&Label2, &Label3, &Label4, &Label9, &Label10}, nullptr, kFullHeight},  // middle
+      {&Image3, {&Label6}, nullptr, kUnchanged},  // the skin's right part
+      {&Label8, {}, nullptr, kRolledUpHeight},    // the strip along the bottom edge
   };
   for (const THoverRow& row : hoverRows_) {
     ui::TControl* control = row.over;

@@ -4,9 +4,10 @@
 // product's address every three seconds.
 #pragma once
 
-#include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
@@ -74,14 +75,11 @@ class TForm1 : public ui::TForm {
   ui::TImage Image12{*this, "Image12"};
   ui::TLabel Label7{*this, "Label7"};
 
-  ui::TPopupMenu PopupMenu1{*this, "PopupMenu1"};
-  ui::TPopupMenu PopupMenu2{*this, "PopupMenu2"};
-  ui::TPopupMenu PopupMenu3{*this, "PopupMenu3"};
-  ui::TPopupMenu PopupMenu4{*this, "PopupMenu4"};
-  ui::TPopupMenu PopupMenu5{*this, "PopupMenu5"};
-  ui::TPopupMenu PopupMenu6{*this, "PopupMenu6"};
-  ui::TPopupMenu PopupMenu7{*this, "PopupMenu7"};
-  ui::TPopupMenu PopupMenu8{*this, "PopupMenu8"};
+ private:
+  // PopupMenu1 … : one per row of catalogue/MenuSet.h, in its order; MenuByName finds them.
+  std::vector<std::unique_ptr<ui::TPopupMenu>> menus_ = MakeMenus();
+
+ public:
   THiddenBrowser WebBrowser1{"WebBrowser1", 1, services_.handoff};
   THiddenBrowser WebBrowser2{"WebBrowser2", 2, services_.handoff};
   ui::TTimer Timer1{*this, "Timer1"};
@@ -108,9 +106,9 @@ class TForm1 : public ui::TForm {
   // Makes the bar visible and brings it to the front (tray double click, "显示主界面").
   void ShowBar() { Show(); }
 
-  std::array<ui::TPopupMenu*, 8> Menus();
+  const std::vector<std::unique_ptr<ui::TPopupMenu>>& Menus() const { return menus_; }
   // The catalogue menu of that name ("PopupMenu1" …); null for another name.
-  ui::TPopupMenu* MenuByName(const std::string& name);
+  ui::TPopupMenu* MenuByName(std::string_view name) const;
   // Performs a catalogue entry as if it had been chosen; false when there is no such entry.
   bool PerformEntry(const std::string& name);
   TLauncher& Launcher() { return launcher_; }
@@ -119,6 +117,11 @@ class TForm1 : public ui::TForm {
   void LayOut();
   void FitSlogan();
   void WireEvents();
+  std::vector<std::unique_ptr<ui::TPopupMenu>> MakeMenus();
+  // Gives each menu what opens it, as catalogue/MenuSet.h says: a label of the bar (which
+  // takes the menu's caption) or the notification-area icon.
+  void WireMenus();
+  ui::TLabel& LabelByName(std::string_view name);
   void BuildMenus();
   void AddEntries(ui::TMenuItem& parent, const std::vector<TCatalogueEntry>& entries);
 

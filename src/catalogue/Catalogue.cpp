@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "catalogue/MenuSet.h"
+#include "catalogue/WindowSet.h"
 #include "os/Resources.h"
 #include "telvix/Endpoints.h"
 
@@ -34,15 +36,9 @@ bool IsValidName(const std::string& name) {
   return true;
 }
 
-bool IsKnownWindow(const std::string& w) {
-  static const std::set<std::string> windows = {"TForm1", "TForm3", "TForm4", "TForm5", "TForm6",
-                                                "TForm7", "TForm8", "TForm9", "TForm10"};
-  return windows.count(w) != 0;
-}
+bool IsKnownWindow(const std::string& w) { return FindWindowInfo(w).has_value(); }
 
-bool IsKnownMenu(const std::string& m) {
-  return m.size() == 10 && m.starts_with("PopupMenu") && m[9] >= '1' && m[9] <= '8';
-}
+bool IsKnownMenu(const std::string& m) { return FindMenuInfo(m) != nullptr; }
 
 void ReplaceAll(std::string& s, std::string_view token, const std::string& value) {
   for (std::size_t at = s.find(token); at != std::string::npos;

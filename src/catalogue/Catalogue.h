@@ -1,5 +1,5 @@
-// The catalogue: eight menus of entries (stations, guides, links, the program's commands),
-// loaded once from the data built into the program.
+// The catalogue: the menus of catalogue/MenuSet.h with their entries (stations, guides, links, the
+// program's commands), loaded once from the data built into the program.
 #pragma once
 
 #include <optional>
@@ -25,7 +25,7 @@ struct TCatalogueEntry {
 };
 
 struct TCatalogueMenu {
-  std::string name;  // "PopupMenu1" … "PopupMenu8"
+  std::string name;  // a name of catalogue/MenuSet.h: "PopupMenu1" …
   bool autoPopup = true;
   std::vector<TCatalogueEntry> items;
 };

@@ -13,7 +13,7 @@ void TLauncher::ShowWindow(const std::string& className) {
 }
 
 void TLauncher::HideBar() {
-  if (ctx_.windows.Form1 != nullptr) ctx_.windows.Form1->Hide();
+  if (ui::TForm* bar = ctx_.windows.Form1()) bar->Hide();
 }
 
 void TLauncher::PerformLaunchAction(const TLaunchAction& action) {
@@ -62,7 +62,7 @@ void TLauncher::PerformLaunchAction(const TLaunchAction& action) {
       if (ctx_.checkForUpgrade) ctx_.checkForUpgrade();
       break;
     case TLaunchKind::lkCloseBar:
-      if (ctx_.windows.Form1 != nullptr) ctx_.windows.Form1->Close();
+      if (ui::TForm* bar = ctx_.windows.Form1()) bar->Close();
       break;
   }
 }

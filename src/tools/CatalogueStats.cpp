@@ -1,27 +1,26 @@
 #include "tools/CatalogueStats.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+
+#include "catalogue/MenuSet.h"
 
 namespace telvix::tool {
 
 namespace {
 
-// The menus the bar's labels and the notification-area icon open (bar/TForm1.cpp and
-// tray/NotifyIcon.cpp bind them); the catalogue data does not say this itself.
-struct TFixedOpener {
-  std::string_view menu;
-  std::string_view by;
-};
-constexpr std::array<TFixedOpener, 6> kFixedOpeners = {{
-    {"PopupMenu1", "label Label2 \"电视选台\""},
-    {"PopupMenu2", "label Label3 \"广播电台\""},
-    {"PopupMenu3", "label Label4 \"免费软件\""},
-    {"PopupMenu4", "label Label6 \"帮助\""},
-    {"PopupMenu7", "label Label9 \"收视指南\""},
-    {"PopupMenu8", "the notification-area icon"},
-}};
+// What opens a menu besides the catalogue's own entries, in the words of the tool's reports.
+std::string FixedOpener(const TMenuInfo& menu) {
+  switch (menu.openedBy) {
+    case TMenuOpener::moBarLabel:
+      return "label " + std::string(menu.opener) + " \"" + std::string(menu.caption) + "\"";
+    case TMenuOpener::moNotifyIcon:
+      return "the notification-area icon";
+    case TMenuOpener::moNone:
+      break;
+  }
+  return "";
+}
 
 void Walk(const std::vector<TCatalogueEntry>& entries, TEntryRef& ref, bool parentShown,
           const std::function<void(const TEntryRef&)>& visit) {
@@ -65,8 +64,11 @@ std::string EntryText(const TEntryRef& ref) {
 
 std::map<std::string, std::vector<std::string>> MenuOpeners(const TCatalogue& catalogue) {
   std::map<std::string, std::vector<std::string>> openers;
-  for (const TFixedOpener& f : kFixedOpeners) {
-    if (catalogue.Menu(f.menu) != nullptr) openers[std::string(f.menu)].emplace_back(f.by);
+  for (const TMenuInfo& menu : kMenuSet) {
+    const std::string by = FixedOpener(menu);
+    if (!by.empty() && catalogue.Menu(menu.name) != nullptr) {
+      openers[std::string(menu.name)].push_back(by);
+    }
   }
   // A menu opened by an entry of an opened menu is opened too; repeat until nothing changes.
   for (bool grew = true; grew;) {

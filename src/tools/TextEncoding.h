@@ -7,9 +7,6 @@
 
 namespace telvix::tool {
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
 // The text as UTF-8: as it is when it is valid UTF-8 (less a byte-order mark), otherwise
 // converted from GBK. Throws TToolError when it is neither.
 std::string DecodeUtf8OrGbk(std::string_view bytes);

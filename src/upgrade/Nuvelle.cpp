@@ -10,6 +10,7 @@
 #include "os/Files.h"
 #include "os/Resources.h"
 #include "telvix/Endpoints.h"
+#include "text/Utf8.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "upgrade/helper/UpgradeFiles.h"
@@ -52,24 +53,6 @@ TSignatureVerifier TnvNuvelle::SignatureVerifier() const {
              std::string_view message, std::span<const std::uint8_t> signature) {
     return crypto->VerifyEcdsaP256(key, message, signature);
   };
-}
-
-bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t extra = c < 0x80                   ? 0
-                              : (c >= 0xC2 && c <= 0xDF) ? 1
-                              : (c & 0xF0u) == 0xE0u     ? 2
-                              : (c >= 0xF0 && c <= 0xF4) ? 3
-                                                         : 4;
-    if (extra == 4 || text.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0u) != 0x80u) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
 }
 
 std::uint8_t TotalPercentsDone(std::uint8_t percentsDone, std::size_t fileIndex,

@@ -237,9 +237,6 @@ class TnvNuvelle : public TnvCustomHTTP, private IUpgradeDialogHost {
 std::uint8_t TotalPercentsDone(std::uint8_t percentsDone, std::size_t fileIndex,
                                std::size_t fileCount);
 
-// Whether a text is valid UTF-8.
-bool IsValidUtf8(std::string_view text);
-
 }  // namespace telvix
 
 namespace telvix {

@@ -20,7 +20,7 @@ void TPortalForm::PlaceAt(int left, int top) {
 void TPortalForm::Centre() { SetPosition(ui::TPosition::poScreenCenter); }
 
 void TPortalForm::ShowBar() {
-  if (services_.windows.Form1 != nullptr) services_.windows.Form1->Show();
+  if (ui::TForm* bar = services_.windows.Form1()) bar->Show();
 }
 
 void TPortalForm::ShowBarAfter(ui::TWebBrowser* stop, bool blank) {

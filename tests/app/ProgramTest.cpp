@@ -58,7 +58,7 @@ TEST_F(Program, RunShowsTheBar) {
 TEST_F(Program, ClosingAPortalWindowShowsTheBarAndKeepsTheProgramRunning) {
   program.Run();
   for (const char* name : {"TForm4", "TForm5", "TForm6", "TForm7", "TForm8", "TForm9"}) {
-    ui::TForm& portal = *program.Windows().ByClass(name);
+    ui::TForm& portal = Window(name);
     portal.Show();
     bar.Hide();
     portal.Close();
@@ -66,7 +66,7 @@ TEST_F(Program, ClosingAPortalWindowShowsTheBarAndKeepsTheProgramRunning) {
     EXPECT_TRUE(bar.Visible()) << name;
     EXPECT_FALSE(app.Terminated()) << name;
   }
-  ui::TForm& chat = *program.Windows().Form10;
+  ui::TForm& chat = Window("TForm10");
   chat.Show();
   bar.Hide();
   chat.Close();
@@ -77,8 +77,8 @@ TEST_F(Program, ClosingAPortalWindowShowsTheBarAndKeepsTheProgramRunning) {
 
 TEST_F(Program, ClosingTheBarEndsTheProgramEvenWhileHiddenOrWithChildWindowsOpen) {
   program.Run();
-  program.Windows().Form8->Show();
-  program.Windows().Form3->Show();
+  Window("TForm8").Show();
+  Window("TForm3").Show();
   bar.Image12.Click();  // hidden to the tray
   EXPECT_FALSE(app.Terminated());
   bar.Close();

@@ -93,13 +93,18 @@ TEST_F(Bar, ALeftOverHighlightStaysUntilARowResetsIt) {
 TEST_F(Bar, LabelsOpenTheirMenusUnderThemselvesWhereverTheBarIs) {
   struct Case {
     ui::TLabel* label;
+    const char* caption;
     ui::TPopupMenu* menu;
   };
-  const Case cases[] = {{&bar.Label2, &bar.PopupMenu1},
-                        {&bar.Label9, &bar.PopupMenu7},
-                        {&bar.Label3, &bar.PopupMenu2},
-                        {&bar.Label4, &bar.PopupMenu3},
-                        {&bar.Label6, &bar.PopupMenu4}};
+  const Case cases[] = {{&bar.Label2, "电视选台", bar.MenuByName("PopupMenu1")},
+                        {&bar.Label9, "收视指南", bar.MenuByName("PopupMenu7")},
+                        {&bar.Label3, "广播电台", bar.MenuByName("PopupMenu2")},
+                        {&bar.Label4, "免费软件", bar.MenuByName("PopupMenu3")},
+                        {&bar.Label6, "帮助", bar.MenuByName("PopupMenu4")}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.menu, nullptr);
+    EXPECT_EQ(c.label->Caption(), c.caption) << c.label->Name();
+  }
   // The window system moved the bar, as a drag does.
   for (ui::TPoint at : {ui::TPoint{309, 0}, ui::TPoint{40, 300}}) {
     bar.BoundsChangedByPlatform(at.X, at.Y, 334, 77);

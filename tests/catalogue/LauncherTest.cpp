@@ -32,12 +32,12 @@ class Launch : public fake::ProgramFixture {
 };
 
 TEST_F(Launch, TheTelevisionMenuShowsItsTwoPortalEntriesAndNoSeparator) {
-  EXPECT_EQ(Shown(bar.PopupMenu1.Items()),
+  EXPECT_EQ(Shown(bar.MenuByName("PopupMenu1")->Items()),
             (std::vector<std::string>{"网络电视台1", "网络电视台2"}));
 }
 
 TEST_F(Launch, TheRadioMenuShowsTwentyNineGroupsAndThreeSeparators) {
-  auto shown = Shown(bar.PopupMenu2.Items());
+  auto shown = Shown(bar.MenuByName("PopupMenu2")->Items());
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "-"), 3);
   EXPECT_EQ(shown.size(), 32u);
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "☆ 无效电台"), 0);
@@ -65,7 +65,7 @@ TEST_F(Launch, StationsGoToTheirSlotExactlyAsStored) {
       }
     }
   };
-  collect(bar.PopupMenu2.Items());
+  collect(bar.MenuByName("PopupMenu2")->Items());
   ASSERT_GE(names.size(), 5u);
   for (const std::string& name : names) {
     handoff.navigations.clear();
@@ -133,7 +133,7 @@ TEST_F(Launch, AnAddressNoProgramTakesIsToldInOneNoticeAndOneThatIsTakenIsNot) {
 TEST_F(Launch, WindowEntriesShowAndHideInTheirOrder) {
   Choose("N153");  // 网络电视台1: show TForm8, then hide the bar
   EXPECT_EQ(toolkit.shownHidden, (std::vector<std::string>{"Form8+", "Form1-"}));
-  program.Windows().Form8->Close();
+  Window("TForm8").Close();
   toolkit.shownHidden.clear();
   Choose("N243");  // Telvix音乐: hide the bar, then show TForm5
   EXPECT_EQ(toolkit.shownHidden, (std::vector<std::string>{"Form1-", "Form5+"}));
@@ -144,17 +144,17 @@ TEST_F(Launch, WindowEntriesShowAndHideInTheirOrder) {
   Choose("N13");  // already shown: only brought to the front
   EXPECT_EQ(toolkit.broughtToFront, std::vector<std::string>{"Form1"});
   Choose("N75");
-  EXPECT_TRUE(program.Windows().Form3->Visible());
+  EXPECT_TRUE(Window("TForm3").Visible());
   Choose("QQ1");
-  EXPECT_TRUE(program.Windows().Form10->Visible());
+  EXPECT_TRUE(Window("TForm10").Visible());
 }
 
 TEST_F(Launch, TrayEntriesOpenCatalogueMenusAtTheCursorEvenWhenRolledUp) {
   bar.Label8.MouseMove(0, 1, 1);
   toolkit.cursor = {700, 500};
-  for (auto [entry, menu] :
-       {std::pair{"N1168", &bar.PopupMenu1}, std::pair{"N1160", &bar.PopupMenu7},
-        std::pair{"N4", &bar.PopupMenu2}}) {
+  for (auto [entry, menu] : {std::pair{"N1168", bar.MenuByName("PopupMenu1")},
+                             std::pair{"N1160", bar.MenuByName("PopupMenu7")},
+                             std::pair{"N4", bar.MenuByName("PopupMenu2")}}) {
     toolkit.popups.clear();
     Choose(entry);
     ASSERT_EQ(toolkit.popups.size(), 1u) << entry;
@@ -195,7 +195,7 @@ TEST_F(Launch, AnAutostartEntryThatCannotBeWrittenIsReported) {
 TEST_F(Launch, AnEntryWithoutActionDoesNothing) {
   int before = static_cast<int>(shell.opened.size() + handoff.navigations.size());
   // "下载安装以下软件" is the information line of "* 必备软件".
-  for (const auto& group : bar.PopupMenu4.Items().Items()) {
+  for (const auto& group : bar.MenuByName("PopupMenu4")->Items().Items()) {
     for (const auto& item : group->Items()) {
       if (item->Caption() == "下载安装以下软件") Choose(item->Name());
     }

@@ -88,13 +88,13 @@ TEST_F(QtBar, TheTelevisionMenuShowsTwoEntriesAndChoosingOneRunsItAfterTheMenuCl
   QTest::mouseClick(ui::qt::WidgetOf(program.Bar().Label2), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(shown, QStringList({"网络电视台1", "网络电视台2"}));
   // "网络电视台1" shows its portal window and hides the bar.
-  EXPECT_TRUE(program.Windows().Form8->Visible());
+  EXPECT_TRUE(fake::WindowOf(program, "TForm8").Visible());
   EXPECT_FALSE(program.Bar().Visible());
 }
 
 TEST_F(QtBar, QuitFromTheTrayMenuEndsTheLoopWhileAPortalIsOpen) {
   program.Bar().PerformEntry("N153");  // "网络电视台1": its portal shows, the bar hides
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(ui::qt::WidgetOf(*program.Windows().Form8)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ui::qt::WidgetOf(fake::WindowOf(program, "TForm8"))));
   bool gaveUp = false;
   QTimer::singleShot(0, [&] { program.Bar().PerformEntry("N76"); });  // "退出"
   QTimer::singleShot(3000, [&] {
@@ -109,14 +109,14 @@ TEST_F(QtBar, TheBarsTaskbarEntryCarriesTheApplicationTitle) {
   EXPECT_EQ(program.Bar().Caption(), "Form1");
   EXPECT_EQ(BarWidget()->windowTitle(), QStringLiteral("网络电视Telvix"));
   // Another form keeps its caption as its window title.
-  EXPECT_EQ(ui::qt::WidgetOf(*program.Windows().Form8)->windowTitle(),
+  EXPECT_EQ(ui::qt::WidgetOf(fake::WindowOf(program, "TForm8"))->windowTitle(),
             QStringLiteral("网络电视台1"));
 }
 
 TEST_F(QtBar, AnAddressTheBrowserDoesNotDisplayGoesToItsSchemesHandler) {
   std::vector<std::string> opened;
   toolkit.SetOpenExternal([&](const std::string& address) { opened.push_back(address); });
-  auto& qq = dynamic_cast<telvix::TForm10&>(*program.Windows().Form10);
+  auto& qq = dynamic_cast<telvix::TForm10&>(fake::WindowOf(program, "TForm10"));
   qq.Edit1.SetText("12345");
   qq.BitBtn1Click();                                      // "聊天"
   qq.WebBrowser1.Navigate("http://www.telvix.example/");  // a page stays with the browser
@@ -124,7 +124,7 @@ TEST_F(QtBar, AnAddressTheBrowserDoesNotDisplayGoesToItsSchemesHandler) {
 }
 
 TEST_F(QtBar, TheChatButtonsGlyphShowsNoBackgroundSquare) {
-  auto& qq = dynamic_cast<telvix::TForm10&>(*program.Windows().Form10);
+  auto& qq = dynamic_cast<telvix::TForm10&>(fake::WindowOf(program, "TForm10"));
   auto* button = qobject_cast<QAbstractButton*>(ui::qt::WidgetOf(qq.BitBtn1));
   ASSERT_NE(button, nullptr);
   const QImage glyph = button->icon().pixmap(16, 16).toImage();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/Program.h"
@@ -20,6 +22,13 @@ inline const telvix::TCatalogue& BuiltInCatalogue() {
   return catalogue;
 }
 
+// A window of the program by its class name ("TForm8"); throws when the program has none.
+inline ui::TForm& WindowOf(const telvix::TProgram& program, const char* className) {
+  ui::TForm* form = program.Windows().ByClass(className);
+  if (form == nullptr) throw std::logic_error(std::string("the program has no ") + className);
+  return *form;
+}
+
 class ProgramFixture : public ::testing::Test {
  protected:
   FakeToolkit toolkit;
@@ -32,6 +41,8 @@ class ProgramFixture : public ::testing::Test {
                            {BuiltInCatalogue(), shell, handoff, autoStart,
                             [this](bool byUser) { upgradeChecks.push_back(byUser); }}};
   telvix::TForm1& bar = program.Bar();
+
+  ui::TForm& Window(const char* className) const { return WindowOf(program, className); }
 };
 
 }  // namespace fake

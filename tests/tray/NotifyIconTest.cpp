@@ -207,7 +207,7 @@ TEST_F(BarTray, TheBarsIconCarriesTheMainCommandsAndGoesWithTheProgram) {
   toolkit.cursor = {900, 5};
   toolkit.traySink->TrayMessage(M::LButtonDown);
   ASSERT_EQ(toolkit.popups.size(), 1u);
-  EXPECT_EQ(toolkit.popups[0].menu, &bar.PopupMenu8);
+  EXPECT_EQ(toolkit.popups[0].menu, bar.MenuByName("PopupMenu8"));
   // A double click brings the bar back.
   toolkit.traySink->TrayMessage(M::LButtonDblClk);
   EXPECT_TRUE(bar.Visible());

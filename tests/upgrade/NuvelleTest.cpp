@@ -608,13 +608,10 @@ TEST_F(Upgrade, ASecondCheckWhileOneRunsDoesNothing) {
   EXPECT_EQ(events, std::vector<std::string>{"NoUpdateAvailable"});
 }
 
-TEST(UpgradeRules, RestartParametersProgressAndText) {
+TEST(UpgradeRules, ProgressOfTheWholeUpgrade) {
   EXPECT_EQ(telvix::TotalPercentsDone(50, 1, 4), 37);
   EXPECT_EQ(telvix::TotalPercentsDone(100, 0, 1), 100);
   EXPECT_EQ(telvix::TotalPercentsDone(0, 0, 0), 0);
-  EXPECT_TRUE(telvix::IsValidUtf8("最新版本 ok"));
-  EXPECT_FALSE(telvix::IsValidUtf8("\xd7\xee\xd0\xc2"));  // GBK bytes
-  EXPECT_FALSE(telvix::IsValidUtf8("\xe6\x9c"));          // cut off
 }
 
 TEST_F(Upgrade, SettingsAndTheFirstStartAfterAnUpgrade) {

@@ -13,7 +13,6 @@ using Calls = std::vector<std::string>;
 
 class Portal : public fake::ProgramFixture {
  protected:
-  ui::TForm& Window(const char* className) { return *program.Windows().ByClass(className); }
   static std::string Page(const char* host, const char* path) {
     return std::string("http://") + host + path;
   }

@@ -91,22 +91,7 @@ TnvCustomHTTP::~TnvCustomHTTP() {
 bool TnvCustomHTTP::Read() {
   if (Busy()) return false;
   TnvTransfer::Settings s;
-  s.url = url_;
-  s.outputFileName = outputFileName_;
-  s.hideOutputFile = hideOutputFile_;
-  s.postData = postData_;
-  s.referer = referer_;
-  s.acceptTypes = acceptTypes_;
-  s.userAgent = userAgent_;
-  s.addHeaders = addHeaders_;
-  s.range = range_;
-  s.timeouts = timeouts_;
-  s.proxy = proxy_;
-  s.chunkSize = static_cast<std::size_t>(transferBufferSize_);
-  s.method = requestMethod_;
-  s.useCache = useCache_;
-  s.acceptCookies = acceptCookies_;
-  s.workOffline = workOffline_;
+  static_cast<TnvHTTPSettings&>(s) = settings_;
   s.username = HTTPUsername();
   s.password = HTTPPassword();
   s.headerInfo = static_cast<bool>(OnHeaderInfo);

@@ -111,6 +111,28 @@ class TnvLoginComponent : public ui::TComponent {
   std::string password_;
 };
 
+// What a transfer is asked to do. TnvCustomHTTP holds these once and its properties read and
+// write them; each transfer starts with a copy, so changing a property never touches a transfer
+// that is already running.
+struct TnvHTTPSettings {
+  std::string url;
+  std::string outputFileName;
+  bool hideOutputFile = false;
+  std::string postData;
+  std::string referer;
+  std::string acceptTypes = "text/html, */*";
+  std::string userAgent = "Telvix-Upgrade/2010";
+  std::vector<std::string> addHeaders;
+  TnvHTTPRange range;
+  TnvHTTPTimeouts timeouts;
+  TnvHTTPProxy proxy;
+  std::int32_t transferBufferSize = 4096;  // bytes read at a time, at least 255
+  TnvHTTPRequestMethod requestMethod = TnvHTTPRequestMethod::rmAuto;
+  bool useCache = true;
+  bool acceptCookies = true;
+  bool workOffline = false;
+};
+
 class TnvTransfer;
 
 class TnvCustomHTTP : public TnvLoginComponent {
@@ -127,38 +149,40 @@ class TnvCustomHTTP : public TnvLoginComponent {
   // follow, and an output file already created stays. Without a transfer: nothing happens.
   void Abort();
   bool Busy() const { return worker_.Running(); }
-  std::string FileName() const { return ExtractURLFileName(url_); }
-  std::string HostName() const { return ExtractURLHost(url_); }
+  std::string FileName() const { return ExtractURLFileName(settings_.url); }
+  std::string HostName() const { return ExtractURLHost(settings_.url); }
 
-  const std::string& URL() const { return url_; }
-  void SetURL(std::string url) { url_ = std::move(url); }
-  const std::string& OutputFileName() const { return outputFileName_; }
-  void SetOutputFileName(std::string name) { outputFileName_ = std::move(name); }
-  bool HideOutputFile() const { return hideOutputFile_; }
-  void SetHideOutputFile(bool hide) { hideOutputFile_ = hide; }
-  const std::string& PostData() const { return postData_; }
-  void SetPostData(std::string data) { postData_ = std::move(data); }
-  const std::string& Referer() const { return referer_; }
-  void SetReferer(std::string referer) { referer_ = std::move(referer); }
-  const std::string& AcceptTypes() const { return acceptTypes_; }
-  void SetAcceptTypes(std::string types) { acceptTypes_ = std::move(types); }
-  const std::string& UserAgent() const { return userAgent_; }
-  void SetUserAgent(std::string agent) { userAgent_ = std::move(agent); }
-  std::vector<std::string>& AddHeaders() { return addHeaders_; }
-  TnvHTTPRange& Range() { return range_; }
-  TnvHTTPTimeouts& Timeouts() { return timeouts_; }
-  TnvHTTPProxy& Proxy() { return proxy_; }
-  std::int32_t TransferBufferSize() const { return transferBufferSize_; }
+  const std::string& URL() const { return settings_.url; }
+  void SetURL(std::string url) { settings_.url = std::move(url); }
+  const std::string& OutputFileName() const { return settings_.outputFileName; }
+  void SetOutputFileName(std::string name) { settings_.outputFileName = std::move(name); }
+  bool HideOutputFile() const { return settings_.hideOutputFile; }
+  void SetHideOutputFile(bool hide) { settings_.hideOutputFile = hide; }
+  const std::string& PostData() const { return settings_.postData; }
+  void SetPostData(std::string data) { settings_.postData = std::move(data); }
+  const std::string& Referer() const { return settings_.referer; }
+  void SetReferer(std::string referer) { settings_.referer = std::move(referer); }
+  const std::string& AcceptTypes() const { return settings_.acceptTypes; }
+  void SetAcceptTypes(std::string types) { settings_.acceptTypes = std::move(types); }
+  const std::string& UserAgent() const { return settings_.userAgent; }
+  void SetUserAgent(std::string agent) { settings_.userAgent = std::move(agent); }
+  std::vector<std::string>& AddHeaders() { return settings_.addHeaders; }
+  TnvHTTPRange& Range() { return settings_.range; }
+  TnvHTTPTimeouts& Timeouts() { return settings_.timeouts; }
+  TnvHTTPProxy& Proxy() { return settings_.proxy; }
+  std::int32_t TransferBufferSize() const { return settings_.transferBufferSize; }
   // At least 255 bytes.
-  void SetTransferBufferSize(std::int32_t size) { transferBufferSize_ = size < 255 ? 255 : size; }
-  TnvHTTPRequestMethod RequestMethod() const { return requestMethod_; }
-  void SetRequestMethod(TnvHTTPRequestMethod method) { requestMethod_ = method; }
-  bool UseCache() const { return useCache_; }
-  void SetUseCache(bool use) { useCache_ = use; }
-  bool AcceptCookies() const { return acceptCookies_; }
-  void SetAcceptCookies(bool accept) { acceptCookies_ = accept; }
-  bool WorkOffline() const { return workOffline_; }
-  void SetWorkOffline(bool offline) { workOffline_ = offline; }
+  void SetTransferBufferSize(std::int32_t size) {
+    settings_.transferBufferSize = size < 255 ? 255 : size;
+  }
+  TnvHTTPRequestMethod RequestMethod() const { return settings_.requestMethod; }
+  void SetRequestMethod(TnvHTTPRequestMethod method) { settings_.requestMethod = method; }
+  bool UseCache() const { return settings_.useCache; }
+  void SetUseCache(bool use) { settings_.useCache = use; }
+  bool AcceptCookies() const { return settings_.acceptCookies; }
+  void SetAcceptCookies(bool accept) { settings_.acceptCookies = accept; }
+  bool WorkOffline() const { return settings_.workOffline; }
+  void SetWorkOffline(bool offline) { settings_.workOffline = offline; }
   TThreadPriority ThreadPriority() const { return worker_.Priority(); }
   void SetThreadPriority(TThreadPriority priority) { worker_.SetPriority(priority); }
 
@@ -205,22 +229,7 @@ class TnvCustomHTTP : public TnvLoginComponent {
   bool destroying_ = false;
   std::shared_ptr<bool> alive_;  // false once destruction began; handlers may destroy us
 
-  std::string url_;
-  std::string outputFileName_;
-  bool hideOutputFile_ = false;
-  std::string postData_;
-  std::string referer_;
-  std::string acceptTypes_ = "text/html, */*";
-  std::string userAgent_ = "Telvix-Upgrade/2010";
-  std::vector<std::string> addHeaders_;
-  TnvHTTPRange range_;
-  TnvHTTPTimeouts timeouts_;
-  TnvHTTPProxy proxy_;
-  std::int32_t transferBufferSize_ = 4096;
-  TnvHTTPRequestMethod requestMethod_ = TnvHTTPRequestMethod::rmAuto;
-  bool useCache_ = true;
-  bool acceptCookies_ = true;
-  bool workOffline_ = false;
+  TnvHTTPSettings settings_;
 };
 
 }  // namespace telvix

@@ -84,8 +84,8 @@ os::HttpRequest TnvTransfer::Request() const {
   const Settings& s = settings_;
   os::HttpRequest r;
   r.url = WithDefaultScheme(s.url);
-  const bool post = s.method == TnvHTTPRequestMethod::rmPost ||
-                    (s.method == TnvHTTPRequestMethod::rmAuto && !s.postData.empty());
+  const bool post = s.requestMethod == TnvHTTPRequestMethod::rmPost ||
+                    (s.requestMethod == TnvHTTPRequestMethod::rmAuto && !s.postData.empty());
   r.method = post ? "POST" : "GET";
   if (post) r.postData = s.postData;
   r.referer = s.referer;
@@ -220,7 +220,7 @@ std::int64_t TnvTransfer::ReadChunk(std::vector<char>& buffer) {
 void TnvTransfer::ReadBody(TnvEventThread& thread) {
   bytesRead = 0;
   if (tooLarge_) return;
-  std::vector<char> buffer(settings_.chunkSize);
+  std::vector<char> buffer(static_cast<std::size_t>(settings_.transferBufferSize));
   for (;;) {
     const std::int64_t n = ReadChunk(buffer);
     if (n <= 0) {

@@ -19,23 +19,9 @@ namespace telvix {
 
 class TnvTransfer : public os::IHttpProgress {
  public:
-  struct Settings {
-    std::string url;
-    std::string outputFileName;
-    bool hideOutputFile = false;
-    std::string postData;
-    std::string referer;
-    std::string acceptTypes;
-    std::string userAgent;
-    std::vector<std::string> addHeaders;
-    TnvHTTPRange range;
-    TnvHTTPTimeouts timeouts;
-    TnvHTTPProxy proxy;
-    std::size_t chunkSize = 4096;
-    TnvHTTPRequestMethod method = TnvHTTPRequestMethod::rmAuto;
-    bool useCache = true;
-    bool acceptCookies = true;
-    bool workOffline = false;
+  // The component's settings as they were when the transfer started, and what else it needs
+  // of the component then.
+  struct Settings : TnvHTTPSettings {
     std::string username;
     std::string password;
     // Which events to hand off for; each is looked at again on the user-interface thread.
