@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -156,9 +157,16 @@ class QtPeers : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Of<QWidget>(form)));
     Of<QWidget>(memo)->setFocus();  // not on the button yet
   }
+  // The control's widget as a W; a missing one ends the test run loudly (and the optimiser then
+  // knows the pointer is never null).
   template <typename W>
   static W* Of(const ui::TControl& control) {
-    return qobject_cast<W*>(ui::qt::WidgetOf(control));
+    W* widget = qobject_cast<W*>(ui::qt::WidgetOf(control));
+    if (widget == nullptr) {
+      ADD_FAILURE() << control.Name() << " has no widget of the expected kind";
+      std::abort();
+    }
+    return widget;
   }
 
   ui::qt::QtToolkit toolkit{false};
