@@ -23,6 +23,7 @@ class FakeCrypto : public os::ICrypto {
   static std::vector<std::uint8_t> Sign(std::string_view key, std::string_view message) {
     const std::uint64_t h = Hash(std::string(key) + "\n" + std::string(message), 0);
     std::vector<std::uint8_t> signature;
+    signature.reserve(8);
     for (int i = 0; i < 8; ++i) signature.push_back(static_cast<std::uint8_t>(h >> (8 * i)));
     return signature;
   }
