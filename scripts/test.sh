@@ -54,10 +54,11 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=add
 cmake --build build/asan
 ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp run_tests build/asan
 
-echo "== the threading and transport tests under ThreadSanitizer"
+echo "== the threading, transport and upgrade-controller tests under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=thread \
   -DTELVIX_BUILD_QT=OFF $werror
-cmake --build build/tsan --target telvix_thread_tests telvix_http_tests
+cmake --build build/tsan --target telvix_thread_tests telvix_http_tests \
+  telvix_upgrade_scripted_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -L upgrade-threads --output-on-failure \
   -j "$jobs"
 

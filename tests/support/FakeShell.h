@@ -1,6 +1,8 @@
-// Records what the program asked the desktop shell to open or run.
+// Records what the program asked the desktop shell to open or run, and answers which program
+// a test registered for a file type.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,11 +19,15 @@ class FakeShell : public os::IShell {
                                                                     : os::OpenResult::Opened;
   }
   void Run(const std::string& commandLine) override { ran.push_back(commandLine); }
-  std::string DefaultCommandForExtension(const std::string&) override { return {}; }
+  std::string DefaultCommandForExtension(const std::string& extension) override {
+    const auto found = commands.find(extension);
+    return found == commands.end() ? std::string() : found->second;
+  }
 
   std::vector<std::string> opened;
   std::vector<std::string> ran;
-  std::set<std::string> unhandled;  // schemes no program is registered for
+  std::set<std::string> unhandled;              // schemes no program is registered for
+  std::map<std::string, std::string> commands;  // extension (".html") → its program's command
 };
 
 }  // namespace fake

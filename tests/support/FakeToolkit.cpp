@@ -218,6 +218,11 @@ bool FakeToolkit::RunOnUiThread(const std::function<void()>& fn) {
   std::unique_lock lock(mutex_);
   queue_.push_back(fn);
   const unsigned long long ticket = ++handedOff_;
+  if (onHandOff) {
+    lock.unlock();
+    onHandOff();
+    lock.lock();
+  }
   done_.wait(lock, [&] { return ran_ >= ticket; });
   return true;
 }

@@ -109,6 +109,9 @@ class FakeToolkit : public ui::IToolkit {
   std::vector<std::string> modalForms;  // names, in the order they ran
   // Chooses the entry of an open popup menu; returns nullptr to close it without a choice.
   std::function<ui::TMenuItem*(ui::TPopupMenu&)> choose;
+  // Runs on a worker each time it has queued a hand-off, for tests that wait for the next one
+  // instead of polling. Set it before any worker runs.
+  std::function<void()> onHandOff;
 
  private:
   struct TimerState {

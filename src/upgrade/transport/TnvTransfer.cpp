@@ -184,26 +184,30 @@ bool TnvTransfer::RaiseHeaderInfo(TnvEventThread& thread) {
 }
 
 bool TnvTransfer::OpenStream() {
-  std::unique_ptr<TnvStream> opened;
   if (success && !settings_.outputFileName.empty()) {
-    opened = isLocalFile_ ? TnvFileStream::Create(settings_.outputFileName, localPermissions_,
-                                                  *platform_.files)
-                          : TnvFileStream::Create(settings_.outputFileName);
-    if (!opened) return false;  // no stream: the finish step reports OnAnyError only
+    // Created under the lock: a transfer abandoned before creates no file, so none appears
+    // after its owner cleaned up; one abandoned after has its file known to the owner.
+    std::lock_guard lock(mutex_);
+    if (detached_) return false;
+    std::unique_ptr<TnvStream> file =
+        isLocalFile_
+            ? TnvFileStream::Create(settings_.outputFileName, localPermissions_, *platform_.files)
+            : TnvFileStream::Create(settings_.outputFileName);
+    if (!file) return false;  // no stream: the finish step reports OnAnyError only
     if (settings_.hideOutputFile) platform_.files->MarkHiddenTemporary(settings_.outputFileName);
-  } else {
-    auto memory = std::make_unique<TnvMemoryStream>(kMaxMemoryBody);
-    // Presized to the announced length, but never beyond what a transfer may hold in memory:
-    // a larger announcement fails the transfer before anything is read.
-    if (success && (contentLength > static_cast<std::int64_t>(kMaxMemoryBody) ||
-                    !memory->SetSize(static_cast<std::size_t>(contentLength)))) {
-      tooLarge_ = true;
-    }
-    opened = std::move(memory);
+    stream = std::move(file);
+    return true;
+  }
+  auto memory = std::make_unique<TnvMemoryStream>(kMaxMemoryBody);
+  // Presized to the announced length, but never beyond what a transfer may hold in memory:
+  // a larger announcement fails the transfer before anything is read.
+  if (success && (contentLength > static_cast<std::int64_t>(kMaxMemoryBody) ||
+                  !memory->SetSize(static_cast<std::size_t>(contentLength)))) {
+    tooLarge_ = true;
   }
   std::lock_guard lock(mutex_);
   if (detached_) return false;
-  stream = std::move(opened);
+  stream = std::move(memory);
   return true;
 }
 
