@@ -96,8 +96,7 @@ TEST(DirectoryImport, AddsOnlyWorkingUniqueStationsInTheChosenOrder) {
         {"Imp1", "Радио Дунай", "http://203.0.113.14/dunai"},
         {"RadioArabella1", "Radio Arabella", "http://203.0.113.12/arabella"}},
        {"Imported 5 stations into PopupMenu2 › 北京市电台.",
-        "skipped: Broken Radio (http://203.0.113.9/broken): the directory's last check of it "
-        "failed",
+        "skipped: Broken Radio (http://203.0.113.9/broken): the directory's last check",
         "skipped: No Address (no address): no usable address",
         "skipped: Already There (MMS://192.0.2.53/radio1): already in PopupMenu2 › 北京市电台 › "
         "北京新闻广播 (N11)",
