@@ -98,10 +98,8 @@ TEST(DirectoryImport, AddsOnlyWorkingUniqueStationsInTheChosenOrder) {
        {"Imported 5 stations into PopupMenu2 › 北京市电台.",
         "skipped: Broken Radio (http://203.0.113.9/broken): the directory's last check",
         "skipped: No Address (no address): no usable address",
-        "skipped: Already There (MMS://192.0.2.53/radio1): already in PopupMenu2 › 北京市电台 › "
-        "北京新闻广播 (N11)",
-        "skipped: FM4 (mirror) (HTTPS://203.0.113.11/fm4): already in the directory's list as "
-        "\"FM4\""}},
+        "skipped: Already There (MMS://192.0.2.53/radio1): already in PopupMenu2",
+        "skipped: FM4 (mirror) (HTTPS://203.0.113.11/fm4): already in the directory's list"}},
       {{"--order", "name", "--limit", "3"},
        {{"FM41", "FM4", "https://203.0.113.11/fm4"},
         {"Kronehit1", "Kronehit", "http://203.0.113.13/kronehit.aac"},
