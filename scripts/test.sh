@@ -32,6 +32,18 @@ bash scripts/tidy.sh build/test
 echo "== tests"
 run_tests build/test
 
+echo "== the Debian package: built, checked, installed, started from its menu entry, purged"
+package_start=$SECONDS
+rm -f build/test/telvix_*.deb
+(cd build/test && cpack -G DEB >/dev/null)
+deb=$(echo build/test/telvix_*_amd64.deb)
+lintian --fail-on error --no-tag-display-limit "$deb"
+appstreamcli validate --no-net build/test/packaging/example.telvix.telvix.metainfo.xml
+desktop-file-validate packaging/telvix.desktop
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+  bash tests/e2e/installed_package.sh "$deb"
+echo "the package stage took $((SECONDS - package_start)) s"
+
 echo "== a build that knows its publisher's key, upgrading end to end"
 # A key made for this run only; the program is built with its public half.
 signing=build/signed-e2e

@@ -18,6 +18,9 @@ Commands:
   import PLAYLIST --into "MENU/GROUP[/SUBGROUP]" [--shell] [--dry-run]
          [--catalogue FILE] [--output FILE]
                           add the stations of an M3U or PLS playlist to a group
+  import --directory FIELD:VALUE --into "MENU/GROUP" [--order votes|name] [--limit N]
+         [--server URL] [--dry-run] [--catalogue FILE] [--output FILE]
+                          add working stations from an Internet-radio directory
   probe [FILE] [--menu MENU] [--timeout SECONDS] [--jobs N] [--per-host N]
         [--json OUT] [--mark-hidden]
                           check which stream and page addresses answer

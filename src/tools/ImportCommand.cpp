@@ -1,8 +1,10 @@
-// telvix-catalogue import: turns a playlist into entries of one group of the catalogue, editing
-// the file's text in place so that everything else stays byte for byte as it was.
+// telvix-catalogue import: turns a playlist, or a station directory's list, into entries of one
+// group of the catalogue, editing the file's text in place so that everything else stays byte for
+// byte as it was.
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -12,6 +14,7 @@
 #include "tools/CommandLine.h"
 #include "tools/FileIo.h"
 #include "tools/Playlist.h"
+#include "tools/StationDirectory.h"
 #include "tools/UnifiedDiff.h"
 
 namespace telvix::tool {
@@ -20,6 +23,7 @@ namespace {
 
 constexpr std::string_view kHelp =
     R"(Usage: telvix-catalogue import PLAYLIST --into "MENU/GROUP[/SUBGROUP]" [OPTIONS]
+       telvix-catalogue import --directory FIELD:VALUE --into "MENU/GROUP" [OPTIONS]
 
 Adds the stations of an M3U (.m3u, .m3u8) or PLS (.pls) playlist to a group of the catalogue.
 Each station becomes an entry captioned with its title that hands its address to browser
@@ -32,6 +36,10 @@ mms, mmst, mmsh, rtsp, http or https are skipped and listed. Nothing is written 
 result would break a rule of the catalogue (a fourth level, an unknown group) or when the
 text could not be kept as it was.
 
+With --directory, the stations come from an Internet-radio directory with an open JSON API
+(radio-browser's): those of a country, state, language or tag whose last check by the
+directory went well, at the address the directory resolved, at most --limit of them.
+
 Options:
   --into PATH        the group: menu name and captions separated by "/",
                      e.g. "PopupMenu2/北京市电台"
@@ -41,11 +49,31 @@ Options:
                      (default: the one built into the program, with --output or --dry-run)
   --output FILE      write the result there
 
+Options with --directory:
+  --directory FIELD:VALUE  country:Austria, state:Bavaria, language:german or tag:jazz
+                     (the directory lists the stations whose field contains VALUE)
+  --order ORDER      votes (most first, the default) or name
+  --limit N          at most N new stations (1 to 1000, default 50)
+  --server URL       the directory's server (default: $TELVIX_DIRECTORY_SERVER, else
+                     https://all.api.radio-browser.info)
+  --timeout SECONDS  how long to wait for the directory's answer (default 30)
+
 Exit status: 0 imported, 1 refused (nothing written), 2 a mistake in the command line.
 )";
 
-constexpr std::array<TOptionSpec, 5> kOptions = {
-    {{"into", true}, {"shell", false}, {"dry-run", false}, {"catalogue", true}, {"output", true}}};
+constexpr std::array<TOptionSpec, 10> kOptions = {{{"into", true},
+                                                   {"shell", false},
+                                                   {"dry-run", false},
+                                                   {"catalogue", true},
+                                                   {"output", true},
+                                                   {"directory", true},
+                                                   {"order", true},
+                                                   {"limit", true},
+                                                   {"server", true},
+                                                   {"timeout", true}}};
+
+constexpr int kDefaultDirectoryLimit = 50;
+constexpr double kDefaultDirectorySeconds = 30;
 
 struct TGroupPlace {
   std::size_t menu = 0;
@@ -192,8 +220,12 @@ TCatalogueEntry Station(const TPlaylistItem& item, bool shell, TNamer& namer) {
 // entry of an existing subgroup, or an entry of a new subgroup.
 class TPlanner {
  public:
-  TPlanner(const TCatalogue& catalogue, const TGroupPlace& place, bool shell)
-      : place_(place), children_(ChildrenAt(catalogue, place)), namer_(catalogue), shell_(shell) {
+  TPlanner(const TCatalogue& catalogue, const TGroupPlace& place, bool shell, std::string source)
+      : place_(place),
+        children_(ChildrenAt(catalogue, place)),
+        namer_(catalogue),
+        shell_(shell),
+        source_(std::move(source)) {
     ForEachEntry(catalogue, [&](const TEntryRef& ref) {
       if (ref.entry->action && !ref.entry->action->target.empty()) {
         known_.emplace(TargetKey(ref.entry->action->target), EntryText(ref));
@@ -208,7 +240,7 @@ class TPlanner {
       return;
     }
     const std::string title = item.title.empty() ? item.url : item.title;
-    auto [it, added] = known_.emplace(TargetKey(item.url), "this playlist as \"" + title + "\"");
+    auto [it, added] = known_.emplace(TargetKey(item.url), source_ + " as \"" + title + "\"");
     if (!added) {
       plan_.skipped.push_back(label + ": already in " + it->second);
       return;
@@ -221,6 +253,7 @@ class TPlanner {
     }
   }
 
+  int Stations() const { return plan_.stations; }
   TImportPlan Result() && { return std::move(plan_); }
 
  private:
@@ -257,16 +290,62 @@ class TPlanner {
   const std::vector<TCatalogueEntry>& children_;
   TNamer namer_;
   bool shell_;
+  std::string source_;                            // "this playlist", "the directory's list"
   std::map<std::string, std::string> known_;      // TargetKey → what already has it
   std::map<std::string, std::size_t> newGroups_;  // caption → index in plan_.direct
   TImportPlan plan_;
 };
 
+// At most `limit` new stations, the first ones in the items' order.
 TImportPlan Plan(const TCatalogue& catalogue, const TGroupPlace& place,
-                 const std::vector<TPlaylistItem>& items, bool shell) {
-  TPlanner planner(catalogue, place, shell);
-  for (const TPlaylistItem& item : items) planner.Add(item);
-  return std::move(planner).Result();
+                 const std::vector<TPlaylistItem>& items, bool shell, const std::string& source,
+                 int limit) {
+  TPlanner planner(catalogue, place, shell, source);
+  std::size_t taken = 0;
+  for (; taken < items.size() && planner.Stations() < limit; ++taken) planner.Add(items[taken]);
+  TImportPlan plan = std::move(planner).Result();
+  if (taken < items.size()) {
+    plan.skipped.push_back(std::to_string(items.size() - taken) + " more from " + source +
+                           ": the limit of " + std::to_string(limit) + " new stations is reached");
+  }
+  return plan;
+}
+
+struct TStationSource {
+  std::string name;  // for the report: the playlist file, or the directory's address
+  std::string what;  // "this playlist", "the directory's list"
+  std::vector<TPlaylistItem> items;
+  std::vector<std::string> skipped;
+  int limit = std::numeric_limits<int>::max();
+};
+
+TStationSource ReadStations(const TParsedArgs& parsed) {
+  TStationSource source;
+  const std::optional<std::string> directory = parsed.Value("directory");
+  if (!directory) {
+    for (const char* option : {"order", "limit", "server", "timeout"}) {
+      if (parsed.Has(option))
+        throw TUsageError("--" + std::string(option) + " goes with --directory");
+    }
+    source.name = parsed.positional[0];
+    source.what = "this playlist";
+    source.items = ReadPlaylist(source.name, ReadFile(source.name));
+    return source;
+  }
+  const TDirectoryQuery query = ParseDirectoryQuery(*directory);
+  const TDirectoryOrder order = ParseDirectoryOrder(parsed.Value("order").value_or("votes"));
+  const std::optional<std::string> limit = parsed.Value("limit");
+  source.limit = limit ? ParseCount("limit", *limit, 1, 1000) : kDefaultDirectoryLimit;
+  const std::optional<std::string> timeout = parsed.Value("timeout");
+  const double seconds = timeout ? ParseSeconds("timeout", *timeout) : kDefaultDirectorySeconds;
+  const std::optional<std::string> server = parsed.Value("server");
+  source.name = DirectoryListUrl(DirectoryServer(server ? &*server : nullptr), query);
+  source.what = "the directory's list";
+  TDirectoryStations stations =
+      ReadDirectoryStations(FetchDirectoryList(source.name, seconds), order);
+  source.items = std::move(stations.items);
+  source.skipped = std::move(stations.skipped);
+  return source;
 }
 
 nlohmann::ordered_json EntryJson(const TCatalogueEntry& e) {
@@ -348,7 +427,9 @@ int RunImport(std::span<const std::string> args, std::ostream& out, std::ostream
     out << kHelp;
     return kExitOk;
   }
-  if (parsed.positional.size() != 1) throw TUsageError("import takes one PLAYLIST file");
+  if (parsed.Has("directory") ? !parsed.positional.empty() : parsed.positional.size() != 1) {
+    throw TUsageError("import takes one PLAYLIST file or --directory FIELD:VALUE");
+  }
   const std::optional<std::string> into = parsed.Value("into");
   if (!into || into->empty()) throw TUsageError("import needs --into \"MENU/GROUP\"");
   const bool dryRun = parsed.Has("dry-run");
@@ -366,12 +447,13 @@ int RunImport(std::span<const std::string> args, std::ostream& out, std::ostream
   }
   const TCatalogue before = ParseKeepingTokens(source.text);
   const TGroupPlace place = ResolveGroup(before, *into);
-  const std::string& playlist = parsed.positional[0];
-  const std::vector<TPlaylistItem> items = ReadPlaylist(playlist, ReadFile(playlist));
-  const TImportPlan plan = Plan(before, place, items, parsed.Has("shell"));
+  const TStationSource stations = ReadStations(parsed);
+  TImportPlan plan =
+      Plan(before, place, stations.items, parsed.Has("shell"), stations.what, stations.limit);
+  plan.skipped.insert(plan.skipped.end(), stations.skipped.begin(), stations.skipped.end());
   if (plan.stations == 0) {
     for (const std::string& s : plan.skipped) err << "skipped: " << s << '\n';
-    throw TToolError("nothing to import from " + playlist);
+    throw TToolError("nothing to import from " + stations.name);
   }
   const std::string result = Apply(source, before, place, plan);
   if (dryRun) {
