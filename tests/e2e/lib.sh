@@ -116,3 +116,13 @@ wait_until() {
 show_program_log() {  # status log
   [ "$1" -eq 0 ] || [ ! -s "$2" ] || { echo "--- the program's console:"; tail -n 30 "$2"; }
 }
+
+# Waits up to ten seconds until the web server on 127.0.0.1:$1 answers. A program started before
+# it would find no server, and its start-up check says nothing about that.
+wait_for_server() {
+  for _ in $(seq 100); do
+    curl -s -o /dev/null "http://127.0.0.1:$1/" && return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -23,7 +23,7 @@ echo '<html><head><meta charset="utf-8"><title>网络电视台</title></head><bo
   >"$site/index.asp"
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$site/log" 2>&1 &
 server=$!
-sleep 0.5
+wait_for_server "$port" || { echo "the server did not start"; exit 1; }
 
 "$program" >"$site/console" 2>&1 &
 pid=$!

@@ -7,6 +7,7 @@
 # The program's folder has "+" and a blank in its path, and holds downloads an earlier upgrade
 # left unfinished: none of them may be installed.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 new_build=$2
 # The program's version date (MM/DD/YYYY; without it, today's, as a build configured today has);
@@ -41,7 +42,7 @@ cat >"$work/site/telvix2005.inf" <<INFO
 INFO
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/server.log" 2>&1 &
 server=$!
-sleep 0.5
+wait_for_server "$port" || { echo "the server did not start"; exit 1; }
 
 export TELVIX_INFO_URL=http://127.0.0.1:$port/telvix2005.inf
 export TELVIX_NEW_BUILD_LOG=$work/restarted.log

@@ -29,8 +29,7 @@ cp "$program" "$app/telvix"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/server.log" 2>&1 &
 server=$!
-serving() { curl -s -o /dev/null "http://127.0.0.1:$port/"; }
-wait_until 100 serving || { echo "the server did not start"; exit 1; }
+wait_for_server "$port" || { echo "the server did not start"; exit 1; }
 : >"$work/server.log"
 export TELVIX_INFO_URL=http://127.0.0.1:$port/telvix2005.inf
 export TELVIX_NEW_BUILD_LOG=$work/restarted.log

@@ -32,6 +32,7 @@ printf '#date=%s\r\n#url1=http://127.0.0.1:%s/download/telvix2008.exe\r\n#messag
   "$published" "$port" >"$work/site/telvix2005.inf"
 python3 "$here/slow_server.py" "$port" "$work/site" &
 server=$!
+wait_for_server "$port" || { echo "the server did not start"; exit 1; }
 start_window_manager || { echo "the window manager did not start"; exit 1; }
 
 export TELVIX_INFO_URL=http://127.0.0.1:$port/telvix2005.inf XDG_RUNTIME_DIR=$work/run

@@ -43,9 +43,8 @@ printf '#date=%s\r\n#url1=http://127.0.0.1:%s/download/telvix2008.exe\r\n#messag
   "$published" "$port" >"$work/site/telvix2005.inf"
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/server.log" 2>&1 &
 server=$!
-serving() { python3 -c "import urllib.request as u; u.urlopen('$TELVIX_INFO_URL', timeout=1)" 2>/dev/null; }
 export TELVIX_INFO_URL=http://127.0.0.1:$port/telvix2005.inf
-wait_until 50 serving || { echo "the web server did not start"; exit 1; }
+wait_for_server "$port" || { echo "the web server did not start"; exit 1; }
 
 export TELVIX_NEW_BUILD_LOG=$work/restarted.log
 export XDG_RUNTIME_DIR=$work/run
