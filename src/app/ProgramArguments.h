@@ -11,10 +11,10 @@ namespace telvix {
 
 struct ProgramArguments {
   enum class Action {
-    Run,          // start the program
+    Run,  // start the program
     PrintVersion,
     PrintHelp,
-    Refuse,       // an unknown option: say so and end with exit code 2
+    Refuse,  // an unknown option: say so and end with exit code 2
   };
   Action action = Action::Run;
   std::string firstParameter;  // the first argument that is not an option

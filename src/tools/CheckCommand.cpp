@@ -219,9 +219,9 @@ int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream&
   if (builtIn && !parsed.positional.empty()) throw TUsageError("check takes FILE or --built-in");
   const TCatalogueSource source =
       builtIn ? ReadCatalogueSource(std::nullopt)
-              : CatalogueToWorkOn(parsed.positional.empty() ? std::nullopt
-                                                            : std::optional(parsed.positional[0]),
-                                  TWhenNoUserCatalogue::kCreate, err);
+              : CatalogueToWorkOn(
+                    parsed.positional.empty() ? std::nullopt : std::optional(parsed.positional[0]),
+                    TWhenNoUserCatalogue::kCreate, err);
   out << "Catalogue: " << source.label << '\n';
   const std::vector<std::string> problems = CatalogueProblems(source.text);
   if (!problems.empty()) {

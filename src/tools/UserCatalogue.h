@@ -20,8 +20,8 @@ std::string UserCataloguePath();
 std::string BackupPath(const std::string& path);
 
 enum class TWhenNoUserCatalogue {
-  kCreate,       // make it from the built-in catalogue (and say so on `note`)
-  kUseBuiltIn,   // read the built-in catalogue instead and make nothing
+  kCreate,      // make it from the built-in catalogue (and say so on `note`)
+  kUseBuiltIn,  // read the built-in catalogue instead and make nothing
 };
 
 // The catalogue a command works on: the file named, else the user's own catalogue.
