@@ -1,6 +1,7 @@
 #include "app/Composition.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/Program.h"
 #include "catalogue/Catalogue.h"
@@ -12,9 +13,9 @@ namespace telvix {
 
 int RunTelvix(ui::TApplication& app, const os::Platform& platform, const StartOptions& options) {
   app.SetTitle(kApplicationTitle);
-  TCatalogue catalogue;
+  StartCatalogue start;
   try {
-    catalogue = LoadBuiltInCatalogue();
+    start = LoadStartCatalogue(options.userCatalogue);
   } catch (const TCatalogueError& e) {
     app.ShowException(e.what());
     return 1;
@@ -32,11 +33,11 @@ int RunTelvix(ui::TApplication& app, const os::Platform& platform, const StartOp
     upgrade = made.get();
     return made;
   };
-  TProgram program(app, {catalogue, *platform.shell, *platform.handoff, *platform.autoStart,
+  TProgram program(app, {start.catalogue, *platform.shell, *platform.handoff, *platform.autoStart,
                          [&](bool byUser) {
                            if (upgrade != nullptr) CheckForUpgradeAsAsked(*upgrade, byUser);
                          },
-                         makeUpgrade});
+                         makeUpgrade, std::move(start.notice)});
   return program.Run();
 }
 

@@ -18,10 +18,14 @@ struct StartOptions {
   // Where the upgrade's information file is; empty for the configured address (a test or
   // staging server may be given instead).
   std::string infoFileUrl;
+  // The user's own catalogue, used in place of the built-in one when it exists; empty: none.
+  // Read, never written.
+  std::string userCatalogue;
 };
 
 // Sets the application's title, runs the message loop until the bar closes and returns the
-// process exit code. A broken built-in catalogue is shown in a message box (exit code 1).
+// process exit code. A broken built-in catalogue is shown in a message box (exit code 1); a
+// broken user's catalogue is passed over for the built-in one, and the user told so in a notice.
 int RunTelvix(ui::TApplication& app, const os::Platform& platform, const StartOptions& options);
 
 }  // namespace telvix

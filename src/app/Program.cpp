@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include <utility>
+
 namespace telvix {
 
 namespace {
@@ -22,6 +24,7 @@ void MakePortals(ui::TApplication& app, TPortalServices services,
 
 TProgram::TProgram(ui::TApplication& app, TProgramServices services)
     : app_(app),
+      startNotice_(std::move(services.startNotice)),
       shell_(services.shell, [this](const std::string& text) { Tell(text); }),
       handoff_(services.handoff, [this](const std::string& text) { Tell(text); }) {
   app_.SetTitle(kApplicationTitle);
@@ -56,6 +59,7 @@ TProgram::~TProgram() {
 }
 
 int TProgram::Run() {
+  if (!startNotice_.empty()) Tell(startNotice_);
   app_.Run();
   return 0;
 }

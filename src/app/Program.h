@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bar/TForm1.h"
@@ -30,6 +31,9 @@ struct TProgramServices {
   std::function<void(bool byUser)> checkForUpgrade;
   // Creates the bar's upgrade component once the bar exists, before its creation handler runs.
   std::function<std::unique_ptr<ui::TComponent>(TForm1& bar)> makeUpgrade = nullptr;
+  // Told to the user once, in the notice, when the program runs (a user's catalogue that was
+  // passed over); empty: nothing to tell.
+  std::string startNotice = {};
 };
 
 class TProgram {
@@ -52,6 +56,7 @@ class TProgram {
   void Tell(const std::string& text);
 
   ui::TApplication& app_;
+  std::string startNotice_;
   TWindowSet windows_;
   // What the windows use of the desktop: the platform's, telling the user when no program is
   // registered for an address.

@@ -13,11 +13,14 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/Composition.h"
+#include "app/ProgramArguments.h"
 #include "os/Resources.h"
 #include "os/posix/PosixPlatform.h"
 #include "os/posix/ProgramLock.h"
+#include "os/posix/UserConfig.h"
 #include "ui/Application.h"
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtToolkit.h"
@@ -70,14 +73,44 @@ void PrepareWebViews(bool verbose) {
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+// Under a Wayland session a window can neither place itself nor stay above the others, so the
+// bar would float in the middle of the screen. Where an X server is at hand as well (XWayland),
+// the program is an X client, unless the user chose Qt's platform.
+void PreferX11UnderWayland() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The command line first: --version and --help need no display.
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const telvix::ProgramArguments parsed = telvix::ParseProgramArguments(args);
+  switch (parsed.action) {
+    case telvix::ProgramArguments::Action::PrintVersion:
+      std::printf("telvix %s\n", TELVIX_VERSION);
+      return 0;
+    case telvix::ProgramArguments::Action::PrintHelp:
+      std::fwrite(telvix::ProgramUsage().data(), 1, telvix::ProgramUsage().size(), stdout);
+      return 0;
+    case telvix::ProgramArguments::Action::Refuse:
+      std::fprintf(stderr,
+                   "telvix: 未知的选项 %s / unknown option %s\n"
+                   "\"telvix --help\" 列出选项 / lists the options.\n",
+                   parsed.refused.c_str(), parsed.refused.c_str());
+      return 2;
+    case telvix::ProgramArguments::Action::Run:
+      break;
+  }
   os::posix::HoldProgramLock();
   os::RegisterResources(os::kProgramResources);
   const bool verbose = Verbose();
   if (!verbose) qInstallMessageHandler(QuietMessages);
   PrepareWebViews(verbose);
+  PreferX11UnderWayland();
   QApplication qapp(argc, argv);
   // Qt's own texts (the Yes and No of a question) in the user's language, where Qt has them.
   QTranslator qtTexts;
@@ -98,10 +131,11 @@ int main(int argc, char* argv[]) {
   toolkit.SetOpenExternal(
       [shell = platform.shell](const std::string& address) { shell->Open(address); });
   telvix::StartOptions options;
-  options.firstParameter = argc > 1 ? argv[1] : "";
+  options.firstParameter = parsed.firstParameter;
   options.systemLanguageId = telvix::SystemLanguageId(
       std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   // TELVIX_INFO_URL may point the upgrade at another server (a test or staging server).
   if (const char* url = std::getenv("TELVIX_INFO_URL"); url != nullptr) options.infoFileUrl = url;
+  options.userCatalogue = os::posix::UserCatalogueFile();
   return telvix::RunTelvix(app, platform, options);
 }

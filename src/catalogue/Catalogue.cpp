@@ -1,7 +1,10 @@
 #include "catalogue/Catalogue.h"
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "catalogue/MenuSet.h"
 #include "catalogue/WindowSet.h"
@@ -18,6 +21,8 @@ constexpr int kMaxDepth = 3;  // menu › group › subgroup › entry
 // The most of one caption, name or value a problem quotes, so that every message stays short
 // whatever the data holds.
 constexpr std::size_t kMaxQuoted = 64;
+// A user's catalogue larger than this is not read: the built-in one is some hundred kilobytes.
+constexpr std::uintmax_t kMaxUserFileBytes = 16u << 20u;
 
 // `text`, cut to kMaxQuoted bytes (never inside a UTF-8 character) with "…" when longer.
 std::string Quoted(const std::string& text) {
@@ -253,9 +258,55 @@ std::vector<std::string> CheckCatalogue(std::string_view json) {
   return reader.problems;
 }
 
+namespace {
+
+TCatalogueTokens ConfiguredTokens() {
+  return {endpoints::kHomeHost, endpoints::kDirectoryHost, endpoints::kMakerEmail};
+}
+
+// The notice for a user's catalogue that was passed over.
+std::string PassedOverText(const std::string& file, const std::string& why) {
+  return "您的电台目录文件 " + file + " " + why + "，本次使用程序内置的电台目录。";
+}
+
+}  // namespace
+
 TCatalogue LoadBuiltInCatalogue() {
-  return ParseCatalogue(os::ResourceText("catalogue.json"),
-                        {endpoints::kHomeHost, endpoints::kDirectoryHost, endpoints::kMakerEmail});
+  return ParseCatalogue(os::ResourceText("catalogue.json"), ConfiguredTokens());
+}
+
+StartCatalogue LoadStartCatalogue(const std::string& userFile) {
+  namespace fs = std::filesystem;
+  if (userFile.empty()) return {LoadBuiltInCatalogue(), {}};
+  const fs::path path(std::u8string(userFile.begin(), userFile.end()));  // the name is UTF-8
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return {LoadBuiltInCatalogue(), {}};
+  std::string why;
+  if (error) {
+    why = "无法读取";
+  } else if (status.type() != fs::file_type::regular) {
+    // Only a plain file is read: a folder or a pipe of that name would never end.
+    why = "不是普通文件";
+  } else if (const std::uintmax_t size = fs::file_size(path, error);
+             error || size > kMaxUserFileBytes) {
+    why = error ? "无法读取" : "太大（超过 16 MB）";
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || in.bad()) {
+      why = "无法读取";
+    } else {
+      try {
+        return {ParseCatalogue(text.str(), ConfiguredTokens()), {}};
+      } catch (const std::exception& e) {
+        // The loader's message names the entry; a value it cannot take at all throws too.
+        why = std::string("有错误（") + e.what() + "）";
+      }
+    }
+  }
+  return {LoadBuiltInCatalogue(), PassedOverText(userFile, why)};
 }
 
 }  // namespace telvix

@@ -64,4 +64,17 @@ std::vector<std::string> CheckCatalogue(std::string_view json);
 // The catalogue built into the program, with the configured addresses in place of the tokens.
 TCatalogue LoadBuiltInCatalogue();
 
+// The catalogue the program starts with, and what the user is to be told about it.
+struct StartCatalogue {
+  TCatalogue catalogue;
+  // Empty, or (in Chinese) which file of the user's was passed over and why, naming the entry.
+  std::string notice;
+};
+
+// The user's own catalogue when `userFile` names a file that exists, read with the same loader
+// and rules as the built-in one; else the built-in catalogue. A user's file that cannot be read
+// or breaks a rule never stops the program: the built-in catalogue is used and `notice` says
+// which file and which entry. Only the built-in catalogue being broken throws TCatalogueError.
+StartCatalogue LoadStartCatalogue(const std::string& userFile);
+
 }  // namespace telvix

@@ -19,6 +19,7 @@ struct TCatalogueSource {
   std::string text;
   std::string label;                // the file's path, or "the built-in catalogue"
   std::optional<std::string> path;  // none for the built-in catalogue
+  bool user = false;                // the user's own catalogue, which keeps a backup
 };
 
 // The file's bytes, or the catalogue built into the program when there is no path.

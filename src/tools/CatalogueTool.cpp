@@ -14,18 +14,23 @@ constexpr std::string_view kHelp = R"(Usage: telvix-catalogue COMMAND [OPTIONS]
 Tools for the people who maintain the station catalogue of 网络电视Telvix.
 
 Commands:
-  check [FILE]            check a catalogue file and print its count tables
+  check [FILE | --built-in]
+                          check a catalogue file and print its count tables
   import PLAYLIST --into "MENU/GROUP[/SUBGROUP]" [--shell] [--dry-run]
          [--catalogue FILE] [--output FILE]
                           add the stations of an M3U or PLS playlist to a group
   import --directory FIELD:VALUE --into "MENU/GROUP" [--order votes|name] [--limit N]
          [--server URL] [--dry-run] [--catalogue FILE] [--output FILE]
                           add working stations from an Internet-radio directory
-  probe [FILE] [--menu MENU] [--timeout SECONDS] [--jobs N] [--per-host N]
-        [--json OUT] [--mark-hidden]
+  probe [FILE | --built-in] [--menu MENU] [--timeout SECONDS] [--jobs N]
+        [--per-host N] [--json OUT] [--mark-hidden]
                           check which stream and page addresses answer
 
-Without FILE, check and probe read the catalogue built into this program.
+Without a catalogue named, the commands work on your own catalogue,
+$XDG_CONFIG_HOME/telvix/catalogue.json (else ~/.config/telvix/catalogue.json), which the
+program uses in place of its built-in one. check, import and probe --mark-hidden make it
+from the built-in catalogue the first time; each change keeps the version before it as
+catalogue.json.bak. --built-in reads the catalogue built into this program.
 "telvix-catalogue COMMAND --help" tells more about each command.
 
 Exit status: 0 success, 1 problems found or the command refused, 2 a mistake in the

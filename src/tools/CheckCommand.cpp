@@ -9,21 +9,27 @@
 #include "tools/CatalogueText.h"
 #include "tools/CatalogueTool.h"
 #include "tools/CommandLine.h"
+#include "tools/UserCatalogue.h"
 
 namespace telvix::tool {
 
 namespace {
 
-constexpr std::string_view kHelp = R"(Usage: telvix-catalogue check [FILE]
+constexpr std::string_view kHelp = R"(Usage: telvix-catalogue check [FILE | --built-in]
 
-Checks a catalogue file (default: the catalogue built into this program) against every rule
-the program's loader enforces, and prints the tables a maintainer needs:
+Checks a catalogue file against every rule the program's loader enforces, and prints the
+tables a maintainer needs:
   - per menu: entries, separators, groups, leaves, deepest level, the leaves a user can
     reach (shown, under shown groups, in a menu that something opens) and what opens it;
   - the kinds of launch action per menu;
   - the targets by kind, browser slot and scheme.
 Each problem names the entry by its path of captions and its name. Warnings (the same
 target on two entries, an unknown {token}) do not change the exit status.
+
+Without FILE it checks your own catalogue ($XDG_CONFIG_HOME/telvix/catalogue.json, else
+~/.config/telvix/catalogue.json), which the program uses in place of its built-in one; the
+first time, it is made from the built-in catalogue. --built-in checks the catalogue built
+into this program instead.
 
 Exit status: 0 sound, 1 problems found, 2 a mistake in the command line.
 )";
@@ -201,15 +207,21 @@ std::vector<std::string> Warnings(const TCatalogue& catalogue) {
 
 }  // namespace
 
-int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream& /*err*/) {
-  const TParsedArgs parsed = ParseArgs(args, {});
+int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  constexpr std::array<TOptionSpec, 1> kOptions = {{{"built-in", false}}};
+  const TParsedArgs parsed = ParseArgs(args, kOptions);
   if (parsed.help) {
     out << kHelp;
     return kExitOk;
   }
   if (parsed.positional.size() > 1) throw TUsageError("check takes at most one FILE");
-  const TCatalogueSource source = ReadCatalogueSource(
-      parsed.positional.empty() ? std::nullopt : std::optional(parsed.positional[0]));
+  const bool builtIn = parsed.Has("built-in");
+  if (builtIn && !parsed.positional.empty()) throw TUsageError("check takes FILE or --built-in");
+  const TCatalogueSource source =
+      builtIn ? ReadCatalogueSource(std::nullopt)
+              : CatalogueToWorkOn(
+                    parsed.positional.empty() ? std::nullopt : std::optional(parsed.positional[0]),
+                    TWhenNoUserCatalogue::kCreate, err);
   out << "Catalogue: " << source.label << '\n';
   const std::vector<std::string> problems = CatalogueProblems(source.text);
   if (!problems.empty()) {

@@ -16,6 +16,7 @@
 #include "tools/Playlist.h"
 #include "tools/StationDirectory.h"
 #include "tools/UnifiedDiff.h"
+#include "tools/UserCatalogue.h"
 
 namespace telvix::tool {
 
@@ -46,7 +47,11 @@ Options:
   --shell            http and https addresses open as pages in the user's browser
   --dry-run          print the change as a unified diff and write nothing
   --catalogue FILE   the catalogue to extend, changed in place unless --output is given
-                     (default: the one built into the program, with --output or --dry-run)
+                     (default: your own catalogue, $XDG_CONFIG_HOME/telvix/catalogue.json
+                     or ~/.config/telvix/catalogue.json, made from the built-in one the
+                     first time; the version before the change is kept as
+                     catalogue.json.bak. With --output or --dry-run, while you have none,
+                     the built-in one is read and nothing is made)
   --output FILE      write the result there
 
 Options with --directory:
@@ -435,11 +440,9 @@ int RunImport(std::span<const std::string> args, std::ostream& out, std::ostream
   const bool dryRun = parsed.Has("dry-run");
   const std::optional<std::string> catalogueFile = parsed.Value("catalogue");
   const std::optional<std::string> output = parsed.Value("output");
-  if (!dryRun && !output && !catalogueFile) {
-    throw TUsageError("say where to write: --output FILE, or --catalogue FILE to change it");
-  }
-
-  const TCatalogueSource source = ReadCatalogueSource(catalogueFile);
+  const TCatalogueSource source = CatalogueToWorkOn(
+      catalogueFile,
+      dryRun || output ? TWhenNoUserCatalogue::kUseBuiltIn : TWhenNoUserCatalogue::kCreate, err);
   const std::vector<std::string> problems = CatalogueProblems(source.text);
   if (!problems.empty()) {
     throw TToolError(source.label +
@@ -457,13 +460,17 @@ int RunImport(std::span<const std::string> args, std::ostream& out, std::ostream
   }
   const std::string result = Apply(source, before, place, plan);
   if (dryRun) {
-    const std::string label = catalogueFile.value_or("catalogue.json");
+    const std::string label = source.path.value_or("catalogue.json");
     out << UnifiedDiff(source.text, result, label, output.value_or(label));
     Report(err, place, plan, before);
     return kExitOk;
   }
-  const std::string destination = output.value_or(*catalogueFile);
-  WriteFileAtomically(destination, result);
+  const std::string destination = output.value_or(source.path.value_or(""));
+  if (output) {
+    WriteFileAtomically(*output, result);
+  } else {
+    SaveCatalogue(source, result);
+  }
   Report(out, place, plan, before);
   out << "Wrote " << destination << ".\n";
   return kExitOk;

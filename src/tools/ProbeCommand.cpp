@@ -10,16 +10,17 @@
 #include "tools/CommandLine.h"
 #include "tools/FileIo.h"
 #include "tools/Prober.h"
+#include "tools/UserCatalogue.h"
 
 namespace telvix::tool {
 
 namespace {
 
-constexpr std::string_view kHelp = R"(Usage: telvix-catalogue probe [FILE] [OPTIONS]
+constexpr std::string_view kHelp = R"(Usage: telvix-catalogue probe [FILE | --built-in] [OPTIONS]
 
 Checks the stream and page addresses of the entries a user can reach (shown, under shown
-groups, in a menu that something opens) in a catalogue file (default: the one built into the
-program), and reports which are alive, dead or timed out, by group:
+groups, in a menu that something opens) in a catalogue file, and reports which are alive,
+dead or timed out, by group:
   mms, mmst   a TCP connection to the server (port 1755 unless the address gives one)
   rtsp        a TCP connection, and an OPTIONS request where the server answers it
   http(s)     a GET request: status, content type and first bytes; a stream or playlist
@@ -27,13 +28,21 @@ program), and reports which are alive, dead or timed out, by group:
 Addresses with {home}, {directory} or {email} (the product's own) are not probed.
 Ctrl-C stops the probes and reports what was found so far.
 
+Without FILE it probes your own catalogue ($XDG_CONFIG_HOME/telvix/catalogue.json, else
+~/.config/telvix/catalogue.json), or the built-in one while you have none; with
+--mark-hidden your catalogue is made from the built-in one the first time, and the version
+before the change is kept as catalogue.json.bak. --built-in probes the catalogue built into
+this program.
+
 Options:
   --menu MENU        only this menu's shown entries (also a menu that nothing opens)
   --timeout SECONDS  for one address, from name lookup to the first bytes (default 5)
   --jobs N           addresses probed at once (default 8)
   --per-host N       requests at once to one host (default 2)
   --json OUT         also write the report, every entry, as JSON to OUT
-  --mark-hidden      hide the dead entries in FILE ("visible": false; nothing is deleted).
+  --built-in         the catalogue built into this program (it cannot be changed)
+  --mark-hidden      hide the dead entries in the catalogue ("visible": false; nothing is
+                     deleted).
                      Timed-out entries are left alone; nothing is changed after Ctrl-C or
                      when no address answered at all (a machine without network).
 
@@ -41,12 +50,13 @@ Exit status: 0 all alive, 1 some dead or timed out (or the file was refused), 2 
 the command line, 130 interrupted.
 )";
 
-constexpr std::array<TOptionSpec, 6> kOptions = {{{"menu", true},
+constexpr std::array<TOptionSpec, 7> kOptions = {{{"menu", true},
                                                   {"timeout", true},
                                                   {"jobs", true},
                                                   {"per-host", true},
                                                   {"json", true},
-                                                  {"mark-hidden", false}}};
+                                                  {"mark-hidden", false},
+                                                  {"built-in", false}}};
 
 struct TProbeEntry {
   std::size_t menu = 0;
@@ -249,7 +259,7 @@ int MarkHidden(std::ostream& out, const TCatalogueSource& source, const TCatalog
   if (!CatalogueProblems(result).empty() || !SameCatalogue(ParseKeepingTokens(result), expected)) {
     throw TToolError("hiding the dead entries would not read back as expected; nothing written");
   }
-  WriteFileAtomically(*source.path, result);
+  SaveCatalogue(source, result);
   out << "\nHid " << dead.size() << " dead " << (dead.size() == 1 ? "entry" : "entries") << " in "
       << source.label << ".\n";
   return kExitProblems;
@@ -257,7 +267,7 @@ int MarkHidden(std::ostream& out, const TCatalogueSource& source, const TCatalog
 
 }  // namespace
 
-int RunProbe(std::span<const std::string> args, std::ostream& out, std::ostream& /*err*/,
+int RunProbe(std::span<const std::string> args, std::ostream& out, std::ostream& err,
              const TToolContext& context) {
   const TParsedArgs parsed = ParseArgs(args, kOptions);
   if (parsed.help) {
@@ -271,10 +281,17 @@ int RunProbe(std::span<const std::string> args, std::ostream& out, std::ostream&
   if (auto v = parsed.Value("per-host")) limits.perHost = ParseCount("per-host", *v, 1, 64);
   const std::optional<std::string> file =
       parsed.positional.empty() ? std::nullopt : std::optional(parsed.positional[0]);
-  if (parsed.Has("mark-hidden") && !file) {
-    throw TUsageError("--mark-hidden changes a catalogue FILE; name one");
+  const bool builtIn = parsed.Has("built-in");
+  if (builtIn && file) throw TUsageError("probe takes FILE or --built-in");
+  if (builtIn && parsed.Has("mark-hidden")) {
+    throw TUsageError("--mark-hidden changes a catalogue, and the built-in one cannot be changed");
   }
-  const TCatalogueSource source = ReadCatalogueSource(file);
+  const TCatalogueSource source =
+      builtIn ? ReadCatalogueSource(std::nullopt)
+              : CatalogueToWorkOn(file,
+                                  parsed.Has("mark-hidden") ? TWhenNoUserCatalogue::kCreate
+                                                            : TWhenNoUserCatalogue::kUseBuiltIn,
+                                  err);
   const std::vector<std::string> problems = CatalogueProblems(source.text);
   if (!problems.empty()) {
     throw TToolError(source.label +

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "os/Resources.h"
 #include "support/ProgramFixture.h"
+#include "support/ReadFile.h"
 #include "telvix/Endpoints.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class Program : public fake::ProgramFixture {};
 
@@ -105,6 +114,125 @@ TEST_F(Program, AboutBoxIsOneInstanceShownAgainUnchanged) {
                               home, std::string("mailto:") + telvix::endpoints::kMakerEmail}));
   EXPECT_EQ(about.Label3.Caption(), home);
   EXPECT_EQ(about.Label7.Caption(), telvix::endpoints::kMakerEmail);
+}
+
+// The program started with the catalogue it chose at start-up, as the composition root does.
+struct StartedWith {
+  explicit StartedWith(telvix::StartCatalogue chosen)
+      : start(std::move(chosen)),
+        program(app,
+                {start.catalogue, shell, handoff, autoStart, [](bool) {}, nullptr, start.notice}) {
+    program.Run();
+  }
+  fake::FakeToolkit toolkit;
+  ui::TApplication app{toolkit};
+  fake::FakeShell shell;
+  fake::FakeHandoff handoff;
+  fake::FakeAutoStart autoStart;
+  telvix::StartCatalogue start;
+  telvix::TProgram program;
+};
+
+class UserCatalogue : public ::testing::Test {
+ protected:
+  UserCatalogue() {
+    folder = fs::temp_directory_path() /
+             ("telvix-user-" + std::to_string(std::random_device{}()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder);
+    file = (folder / "catalogue.json").string();
+    // The first station of the radio menu that is handed to a player.
+    std::function<const telvix::TCatalogueEntry*(const std::vector<telvix::TCatalogueEntry>&)>
+        first = [&](const auto& entries) -> const telvix::TCatalogueEntry* {
+      for (const telvix::TCatalogueEntry& e : entries) {
+        if (e.action && e.action->kind == telvix::TLaunchKind::lkNavigate &&
+            e.action->target.starts_with("mms://")) {
+          return &e;
+        }
+        if (const telvix::TCatalogueEntry* found = first(e.children)) return found;
+      }
+      return nullptr;
+    };
+    const telvix::TCatalogueEntry* entry =
+        first(fake::BuiltInCatalogue().Menu("PopupMenu2")->items);
+    if (entry == nullptr) throw std::logic_error("no station in the radio menu");
+    station = entry->name;
+    target = entry->action->target;
+  }
+  ~UserCatalogue() override {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  void Write(const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
+  // The built-in catalogue's data with the station's target (as the data writes it) replaced.
+  std::string BuiltInWithTarget(const std::string& value) const {
+    std::string text(os::ResourceText("catalogue.json"));
+    const std::string written = "\"target\": \"" + target + "\"";
+    const std::size_t at = text.find(written);
+    if (at == std::string::npos || text.find(written, at + 1) != std::string::npos) {
+      throw std::logic_error("the station's target is not written once in the data");
+    }
+    return text.replace(at, written.size(), "\"target\": " + value);
+  }
+
+  fs::path folder;
+  std::string file;
+  std::string station;  // name
+  std::string target;
+};
+
+TEST_F(UserCatalogue, AStationWhoseAddressTheUserChangedGoesToThePlayerAtTheNewAddress) {
+  const std::string text = BuiltInWithTarget("\"mms://stations.example.net/用户的电台\"");
+  Write(text);
+  StartedWith started(telvix::LoadStartCatalogue(file));
+  EXPECT_EQ(started.start.notice, "");
+  ASSERT_TRUE(started.program.Bar().PerformEntry(station));
+  EXPECT_EQ(
+      started.handoff.navigations,
+      (std::vector<std::pair<int, std::string>>{{1, "mms://stations.example.net/用户的电台"}}));
+  EXPECT_FALSE(started.program.Notice().Visible());
+  EXPECT_EQ(fake::ReadWholeFile(file), text) << "read, never written";
+}
+
+TEST_F(UserCatalogue, ABrokenOneStartsTheBuiltInCatalogueAndSaysOnceWhichFileAndEntry) {
+  struct TCase {
+    const char* what;
+    std::function<void()> make;
+    std::string names;  // what the notice names besides the file
+  } cases[] = {
+      {"a broken rule", [&] { Write(BuiltInWithTarget("5")); }, "(" + station + ")"},
+      {"not JSON", [&] { Write("{\"menus\": [ ,"); }, "not valid JSON"},
+      {"a folder in its place", [&] { fs::create_directory(file); }, "不是普通文件"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ignored;
+    fs::remove_all(file, ignored);
+    c.make();
+    StartedWith started(telvix::LoadStartCatalogue(file));
+    telvix::TNoticeForm& notice = started.program.Notice();
+    EXPECT_TRUE(notice.Visible());
+    const std::string told = notice.Label1.Caption();
+    EXPECT_NE(told.find(file), std::string::npos) << told;
+    EXPECT_NE(told.find(c.names), std::string::npos) << told;
+    EXPECT_NE(told.find("内置"), std::string::npos) << told;
+    // The bar runs with the built-in catalogue, and nothing more is told.
+    notice.Close();
+    ASSERT_TRUE(started.program.Bar().PerformEntry(station));
+    EXPECT_EQ(started.handoff.navigations, (std::vector<std::pair<int, std::string>>{{1, target}}));
+    EXPECT_FALSE(notice.Visible());
+  }
+}
+
+TEST_F(UserCatalogue, WithoutOneTheBuiltInCatalogueStartsAndNothingIsTold) {
+  for (const std::string& none : {file, std::string()}) {
+    StartedWith started(telvix::LoadStartCatalogue(none));
+    EXPECT_EQ(started.start.notice, "");
+    EXPECT_FALSE(started.program.Notice().Visible());
+    ASSERT_TRUE(started.program.Bar().PerformEntry(station));
+    EXPECT_EQ(started.handoff.navigations, (std::vector<std::pair<int, std::string>>{{1, target}}));
+  }
+  EXPECT_FALSE(fs::exists(file));
 }
 
 }  // namespace

@@ -123,6 +123,32 @@ if w=$(window_named $pid "$notice_title") && mapped "$w"; then
 fi
 echo "stations handed over as stored"
 
+# The user's own catalogue, with the first station at another address, is used at the next start.
+kill $pid; wait $pid 2>/dev/null || true
+mkdir -p "$XDG_CONFIG_HOME/telvix"
+moved="mms://198.51.100.77/用户的电台"
+python3 -c 'import json,sys
+data = json.load(open(sys.argv[1], encoding="utf-8"))
+def walk(items):
+    for i in items:
+        if i["name"] == sys.argv[2]: i["action"]["target"] = sys.argv[3]
+        walk(i.get("items", []))
+for m in data["menus"]: walk(m["items"])
+json.dump(data, open(sys.argv[4], "w", encoding="utf-8"), ensure_ascii=False, indent=1)' \
+  "$catalogue" "$first" "$moved" "$XDG_CONFIG_HOME/telvix/catalogue.json"
+"$program" &
+pid=$!
+wait_window $pid "$bar_title" >/dev/null || { echo "the bar did not appear with the user's catalogue"; exit 1; }
+sleep 0.5
+choose_radio "$first"
+line=$(grep '^player ' "$log" | tail -n 1)
+echo "user's catalogue: $line"
+[ "${line#player * }" = "$moved" ] || { echo "expected $moved"; exit 1; }
+if w=$(window_named $pid "$notice_title") && mapped "$w"; then
+  echo "a notice although the user's catalogue is sound"; exit 1
+fi
+echo "the user's catalogue is used"
+
 # The same station with no player registered anywhere: the user is told, in a notice.
 kill $pid; wait $pid 2>/dev/null || true
 mkdir -p "$work/none"

@@ -28,7 +28,7 @@ bool HasRow(const std::vector<std::string>& rows, const std::string& start) {
 }
 
 TEST(CatalogueCheck, TheBuiltInCatalogueIsSoundAndShowsItsTables) {
-  const auto run = RunTool({"check"});
+  const auto run = RunTool({"check", "--built-in"});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const auto rows = Rows(run.out);
   // menu, entries, separators, groups, leaves, depth, reachable, what opens it

@@ -207,23 +207,37 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
+// In a file named, and in the user's own catalogue when none is (which keeps a backup).
 TEST(CatalogueProbe, MarkHiddenHidesTheDeadEntriesAndNothingElse) {
   tooltest::THttpStations http;
-  TTempDir dir;
   const std::string before = Replace(kHidingCatalogue, "URL", http.Url(""));
-  const std::string file = dir.Write("hide.json", before);
-
-  const auto probeOnly = RunTool({"probe", file, "--timeout", "0.5"});
-  EXPECT_EQ(probeOnly.status, 1);
-  EXPECT_EQ(ReadBytes(file), before) << "without --mark-hidden the file is not touched";
-
-  const auto run = RunTool({"probe", file, "--timeout", "0.5", "--mark-hidden"});
-  EXPECT_EQ(run.status, 1) << run.out << run.err;
-  EXPECT_NE(run.out.find("Hid 2 dead entries"), std::string::npos) << run.out;
   std::string expected = Replace(before, "\"caption\": \"坏台一\",",
                                  "\"caption\": \"坏台一\",\n          \"visible\": false,");
   expected = Replace(expected, "\"visible\": true", "\"visible\": false");
-  EXPECT_EQ(ReadBytes(file), expected) << "the timed-out and the alive entry stay as they were";
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "a file named" : "the user's catalogue");
+    TTempDir dir;
+    tooltest::TUserConfig config;
+    std::filesystem::create_directories(config.Folder());
+    const std::string file = named ? dir.Write("hide.json", before) : config.Catalogue();
+    if (!named) std::ofstream(file, std::ios::binary) << before;
+    std::vector<std::string> args = {"probe", "--timeout", "0.5"};
+    if (named) args.push_back(file);
+
+    const auto probeOnly = RunTool(args);
+    EXPECT_EQ(probeOnly.status, 1);
+    EXPECT_EQ(ReadBytes(file), before) << "without --mark-hidden the file is not touched";
+
+    args.emplace_back("--mark-hidden");
+    const auto run = RunTool(args);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("Hid 2 dead entries in " + file), std::string::npos) << run.out;
+    EXPECT_EQ(ReadBytes(file), expected) << "the timed-out and the alive entry stay as they were";
+    EXPECT_EQ(std::filesystem::exists(config.Backup()), !named);
+    if (!named) {
+      EXPECT_EQ(ReadBytes(config.Backup()), before);
+    }
+  }
 }
 
 TEST(CatalogueProbe, MarkHiddenChangesNothingWhenNoAddressAnswered) {
@@ -238,7 +252,7 @@ TEST(CatalogueProbe, MarkHiddenChangesNothingWhenNoAddressAnswered) {
   EXPECT_NE(run.err.find("no address answered at all"), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(file), before);
 
-  const auto builtIn = RunTool({"probe", "--mark-hidden"});
+  const auto builtIn = RunTool({"probe", "--built-in", "--mark-hidden"});
   EXPECT_EQ(builtIn.status, 2) << "the built-in catalogue cannot be changed";
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,36 @@ class TTempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// Points XDG_CONFIG_HOME at a private folder while it lives, so that the user's catalogue the
+// commands default to is this test's own.
+class TUserConfig {
+ public:
+  TUserConfig() {
+    if (const char* before = std::getenv("XDG_CONFIG_HOME")) before_ = before;
+    root_ = dir_.Path("");
+    if (root_.ends_with('/')) root_.pop_back();
+    ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+  }
+  TUserConfig(const TUserConfig&) = delete;
+  TUserConfig& operator=(const TUserConfig&) = delete;
+  ~TUserConfig() {
+    if (before_) {
+      ::setenv("XDG_CONFIG_HOME", before_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+  std::string Folder() const { return root_ + "/telvix"; }
+  std::string Catalogue() const { return Folder() + "/catalogue.json"; }
+  std::string Backup() const { return Catalogue() + ".bak"; }
+
+ private:
+  TTempDir dir_;
+  std::string root_;
+  std::optional<std::string> before_;
 };
 
 }  // namespace tooltest
