@@ -34,7 +34,9 @@ for f in /usr/bin/telvix /usr/bin/telvix-catalogue /usr/bin/telvix-sign \
          /usr/share/man/man1/telvix.1.gz /usr/share/doc/telvix/copyright; do
   grep -qxF "$f" <<<"$files" || { echo "the package lacks $f"; exit 1; }
 done
-/usr/bin/telvix-catalogue check >/dev/null
+# The tools run as a user would, in the test's own home: check makes that user's catalogue.
+HOME=$home XDG_CONFIG_HOME=$home/.config /usr/bin/telvix-catalogue check >/dev/null 2>&1
+[ -f "$home/.config/telvix/catalogue.json" ] || { echo "check made no user catalogue"; exit 1; }
 /usr/bin/telvix-sign --help >/dev/null
 
 # The command of the installed menu entry, found on the PATH as the desktop finds it.
