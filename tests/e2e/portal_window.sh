@@ -28,12 +28,17 @@ wait_for_server "$port" || { echo "the server did not start"; exit 1; }
 "$program" >"$site/console" 2>&1 &
 pid=$!
 bar=$(wait_window $pid "$bar_title") || { echo "the bar did not appear"; exit 1; }
-# The web views come up after the bar's first paint; on a busy machine that takes a while.
-for _ in $(seq 450); do
+# The web views come up after the bar's first paint; on a busy machine (a sanitizer build, other
+# work on the same cores) that takes a while. Waiting longer costs a passing run nothing.
+for _ in $(seq 1200); do
   grep -q 'GET /index.asp?action=list' "$site/log" && break
   sleep 0.1
 done
-grep -q 'GET /index.asp?action=list' "$site/log" || { echo "the start page was not fetched"; exit 1; }
+grep -q 'GET /index.asp?action=list' "$site/log" || {
+  echo "the start page was not fetched; the program's console:"
+  tail -n 30 "$site/console"
+  exit 1
+}
 echo "start page fetched while hidden"
 sleep 1  # the web views settle before the user clicks
 
