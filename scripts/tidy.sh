@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# clang-tidy over our sources, with the compile commands of a configured build folder.
+# clang-tidy over our sources, with the compile commands of a configured build folder. The
+# Windows backends' files are left out of a build that does not compile them (a Linux build):
+# flags guessed from the Linux files would not find the system's headers.
 set -euo pipefail
 build=${1:-build/test}
 cd "$(dirname "$0")/.."
-git ls-files 'src/*.cpp' 'tests/*.cpp' \
-  | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
-      2>/dev/null
+db=$build/compile_commands.json
+git ls-files 'src/*.cpp' 'tests/*.cpp' | while IFS= read -r f; do
+  case $f in
+    src/os/win32/* | src/ui/win32/* | src/app/main_win32.cpp | tests/win32/*)
+      grep -qF "\"file\": \"$PWD/$f\"" "$db" || continue ;;
+  esac
+  echo "$f"
+done | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
+  --extra-arg=-Wno-unknown-warning-option 2>/dev/null

@@ -1,0 +1,266 @@
+// The Windows backends under Wine: text at the layer's boundary, command lines, GBK text, and
+// the peers' answer to each property change, seen through their windows.
+#include "os/win32/WindowsApi.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "os/win32/CommandLine.h"
+#include "os/win32/WideText.h"
+#include "os/win32/Win32Services.h"
+#include "ui/Application.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/win32/Win32Peers.h"
+#include "ui/win32/Win32Toolkit.h"
+
+namespace {
+
+using os::win32::Narrow;
+using os::win32::Widen;
+
+TEST(WideText, RoundTripsAndReplacesMalformedUtf8) {
+  for (const std::string text : {"", "Form1", "网络电视Telvix", "a\xF0\x9F\x93\xBA b", "\r\n"}) {
+    EXPECT_EQ(Narrow(Widen(text)), text);
+  }
+  EXPECT_EQ(Widen("网络"), L"\u7F51\u7EDC");
+  EXPECT_EQ(Widen("a\xFF"
+                  "b"),
+            L"a\uFFFDb");  // a bad byte is marked, the rest kept
+}
+
+// What the system's own split (the rules every program's runtime reads its arguments by) makes
+// of a command line.
+std::vector<std::wstring> SplitBySystem(const std::wstring& line) {
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(line.c_str(), &count);
+  std::vector<std::wstring> args(argv, argv + count);
+  LocalFree(argv);
+  return args;
+}
+
+TEST(CommandLine, EachArgumentReadsBackAsOne) {
+  const std::vector<std::wstring> args = {
+      L"plain",     L"",          L"two words",        L"say \"hi\"",
+      L"C:\\dir\\", L"C:\\a b\\", L"back\\\"q",        L"trailing\\\\",
+      L"tab\there", L"网络 电视", L"\\\\server\\share"};
+  const std::wstring program = L"C:\\Program Files\\Telvix Player\\player.exe";
+  const std::vector<std::wstring> split = SplitBySystem(os::win32::BuildCommandLine(program, args));
+  ASSERT_EQ(split.size(), args.size() + 1);
+  EXPECT_EQ(split[0], program);  // quoted, so the blank cannot start "C:\Program"
+  for (std::size_t i = 0; i < args.size(); ++i) EXPECT_EQ(split[i + 1], args[i]) << i;
+  EXPECT_EQ(os::win32::BuildCommandLine(L"notepad.exe", {}), L"\"notepad.exe\"");
+}
+
+TEST(CommandLine, SplitsTheProgramFromTheRest) {
+  const struct {
+    const wchar_t* line;
+    const wchar_t* program;
+    const wchar_t* rest;
+  } cases[] = {
+      {L"notepad.exe", L"notepad.exe", L""},
+      {L"  notepad.exe  a.txt b", L"notepad.exe", L"a.txt b"},
+      {L"\"C:\\Program Files\\x.exe\" -a \"b c\"", L"C:\\Program Files\\x.exe", L"-a \"b c\""},
+      {L"\"C:\\unclosed quote", L"C:\\unclosed quote", L""},
+      {L"   ", L"", L""},
+  };
+  for (const auto& c : cases) {
+    const os::win32::ProgramAndRest split = os::win32::SplitProgram(c.line);
+    EXPECT_EQ(split.program, c.program) << Narrow(c.line);
+    EXPECT_EQ(split.rest, c.rest) << Narrow(c.line);
+  }
+}
+
+TEST(TextCodec, DecodesGbkAndLeavesOutBadBytes) {
+  os::win32::Win32TextCodec codec;
+  const os::DecodedText good = codec.DecodeCodePage("\xCD\xF8\xC2\xE7 TV");  // 网络 TV
+  EXPECT_EQ(good.text, "网络 TV");
+  EXPECT_FALSE(good.firstBadByte);
+  // A lead byte followed by no trail byte, and one cut off at the end.
+  const os::DecodedText bad = codec.DecodeCodePage("a\x81 b\xCD");
+  EXPECT_EQ(bad.text, "a b");
+  ASSERT_TRUE(bad.firstBadByte);
+  EXPECT_EQ(*bad.firstBadByte, 1u);
+}
+
+TEST(Crypto, Sha256OfKnownText) {
+  os::win32::CngCrypto crypto;
+  const os::Sha256Digest digest = crypto.Sha256("abc");
+  EXPECT_EQ(digest[0], 0xBA);
+  EXPECT_EQ(digest[31], 0xAD);
+  EXPECT_FALSE(crypto.IsValidPublicKey("anything"));  // not available yet: refused
+}
+
+class PeersTest : public testing::Test {
+ protected:
+  PeersTest() : toolkit(GetModuleHandleW(nullptr)), app(toolkit), form(app, "Form1") {
+    form.SetBounds(100, 50, 120, 60);
+    form.SetColor(ui::clWhite);
+  }
+  void SetUp() override {
+    // Top-level windows need a display (Xvfb in the test run).
+    if (toolkit.ApplicationWindow() == nullptr) GTEST_SKIP() << "no display for windows";
+  }
+  static HWND Window(const ui::TControl& c) { return ui::win32::WindowOf(c); }
+  static DWORD Style(HWND w) { return static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)); }
+  static DWORD ExStyle(HWND w) { return static_cast<DWORD>(GetWindowLongW(w, GWL_EXSTYLE)); }
+  static std::string Text(HWND window) {
+    wchar_t buffer[256] = {};
+    GetWindowTextW(window, buffer, 256);
+    return Narrow(buffer);
+  }
+  // The form's client area as its window draws it.
+  COLORREF PixelAt(int x, int y) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, form.Width(), form.Height());
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(Window(form), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+  }
+  // The glyph's pixel one in from its top-left corner, as the bitmap holds it.
+  static COLORREF RedOfCloseGlyph() {
+    HBITMAP bitmap = ui::win32::LoadPicture("skin/close.bmp");
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF pixel = GetPixel(dc, 1, 1);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return pixel;
+  }
+  ui::win32::Win32Toolkit toolkit;
+  ui::TApplication app;
+  ui::TForm form;
+};
+
+TEST_F(PeersTest, FormWindowFollowsItsProperties) {
+  HWND window = Window(form);
+  ASSERT_NE(window, nullptr);
+  form.SetBorder(ui::TFormBorderStyle::bsNone, 0);
+  form.SetBounds(309, 0, 334, 77);
+  RECT r;
+  GetWindowRect(window, &r);
+  EXPECT_EQ(r.left, 309);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right - r.left, 334);  // borderless: the window is the client area
+  EXPECT_EQ(r.bottom - r.top, 77);
+  EXPECT_NE(Style(window) & WS_POPUP, 0u);
+  EXPECT_EQ(Style(window) & WS_CAPTION, 0u);
+
+  form.SetBorder(ui::TFormBorderStyle::bsSingle, ui::biSystemMenu);
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 334);  // a border keeps the design client size
+  EXPECT_EQ(client.bottom, 77);
+  EXPECT_NE(Style(window) & WS_SYSMENU, 0u);
+
+  form.SetCaption("关于...");
+  EXPECT_EQ(Text(window), "关于...");
+  form.SetStayOnTop(true);
+  EXPECT_NE(ExStyle(window) & WS_EX_TOPMOST, 0u);
+  // Every form is owned by the application's window, which carries the taskbar entry.
+  EXPECT_EQ(GetWindow(window, GW_OWNER), toolkit.ApplicationWindow());
+  toolkit.SetTitle("网络电视Telvix");
+  EXPECT_EQ(Text(toolkit.ApplicationWindow()), "网络电视Telvix");
+
+  form.Show();
+  EXPECT_NE(IsWindowVisible(window), FALSE);
+  form.Hide();
+  EXPECT_EQ(IsWindowVisible(window), FALSE);
+}
+
+TEST_F(PeersTest, LabelsAndImagesAreDrawnByTheirForm) {
+  ui::TImage image(form, "Image1");
+  image.SetBounds(60, 10, 16, 16);
+  image.SetPicture("skin/close.bmp", false);
+  ui::TLabel label(form, "Label1");
+  label.SetBounds(10, 10, 30, 12);
+  label.SetColor(ui::clBlue);
+  EXPECT_EQ(PixelAt(15, 15), RGB(0, 0, 255));
+  label.SetTransparent(true);  // only its text: the form shows through
+  EXPECT_EQ(PixelAt(15, 15), RGB(255, 255, 255));
+  label.SetVisible(false);
+  label.SetTransparent(false);
+  EXPECT_EQ(PixelAt(15, 15), RGB(255, 255, 255));
+  EXPECT_EQ(PixelAt(61, 11), RedOfCloseGlyph());  // the close glyph
+  image.SetBounds(60, 30, 16, 16);
+  EXPECT_EQ(PixelAt(61, 11), RGB(255, 255, 255));
+  // A label has no window of its own.
+  EXPECT_EQ(Window(label), nullptr);
+}
+
+TEST_F(PeersTest, WindowedControlsFollowTheirProperties) {
+  ui::TEdit edit(form, "Edit1");
+  edit.SetBounds(5, 5, 80, 20);
+  edit.SetText("网址");
+  EXPECT_EQ(Text(Window(edit)), "网址");
+  edit.SetStyle(true, true, false);
+  EXPECT_EQ(SendMessageW(Window(edit), EM_GETPASSWORDCHAR, 0, 0), L'*');
+  EXPECT_NE(Style(Window(edit)) & DWORD{ES_READONLY}, 0u);
+  edit.SetEnabled(false);
+  EXPECT_EQ(IsWindowEnabled(Window(edit)), FALSE);
+
+  ui::TProgressBar bar(form, "ProgressBar1");
+  bar.SetPosition(42);
+  EXPECT_EQ(SendMessageW(Window(bar), PBM_GETPOS, 0, 0), 42);
+
+  form.Show();  // a button takes a click only when it can be seen
+  ui::TButton button(form, "Button1");
+  button.SetBounds(5, 30, 60, 20);
+  int clicks = 0;
+  button.OnClick = [&](ui::TComponent&) { ++clicks; };
+  button.SetCaption("确定");
+  EXPECT_EQ(Text(Window(button)), "确定");
+  SendMessageW(Window(button), BM_CLICK, 0, 0);  // as a press of the button does
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PeersTest, TimersTickAndHandOffsRunOnTheUserInterfaceThread) {
+  ui::TTimer timer(form, "Timer1");
+  int ticks = 0;
+  timer.OnTimer = [&](ui::TComponent&) { ++ticks; };
+  timer.SetInterval(10);
+  for (int i = 0; i < 200 && ticks == 0; ++i) {
+    toolkit.ProcessMessages();
+    Sleep(5);
+  }
+  EXPECT_GT(ticks, 0);
+  timer.SetEnabled(false);
+
+  const std::thread::id ui = std::this_thread::get_id();
+  std::thread::id ranOn;
+  std::atomic<bool> done{false};
+  bool handed = false;
+  bool rethrown = false;
+  std::thread worker([&] {
+    handed = toolkit.RunOnUiThread([&] { ranOn = std::this_thread::get_id(); });
+    try {
+      toolkit.RunOnUiThread([] { throw std::runtime_error("in the handler"); });
+    } catch (const std::runtime_error&) {
+      rethrown = true;
+    }
+    done = true;
+  });
+  while (!done) {
+    toolkit.ProcessMessages();
+    Sleep(1);
+  }
+  worker.join();
+  EXPECT_TRUE(handed);
+  EXPECT_EQ(ranOn, ui);
+  EXPECT_TRUE(rethrown);  // the worker learns of the error, the loop goes on
+}
+
+}  // namespace
