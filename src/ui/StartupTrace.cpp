@@ -25,7 +25,8 @@ void TraceStartup(std::string_view what) {
   if (!enabled) return;
   using std::chrono::duration;
   using std::chrono::milliseconds;
-  const double since = duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  const double since =
+      duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   const long long epoch =
       std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch())
           .count();
