@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
-#include <chrono>
 
 #include "ui/StartupTrace.h"
 #include "ui/qt/QtConvert.h"
@@ -15,21 +14,6 @@
 #include "ui/qt/QtWebBrowser.h"
 
 namespace ui::qt {
-
-namespace {
-
-// How long the user-interface thread waits for a worker's next hand-off after running one,
-// and how long it keeps running hand-offs before it handles its other events again.
-constexpr auto kLinger = std::chrono::microseconds(200);
-constexpr auto kBurst = std::chrono::milliseconds(4);
-}  // namespace
-
-struct QtToolkit::HandOff {
-  enum class State { Queued, Ran, Dropped };
-  const std::function<void()>* fn;
-  HandOff* next = nullptr;
-  State state = State::Queued;  // under handOffMutex_
-};
 
 QtToolkit::QtToolkit(bool webViews)
     : receiver_(new QObject), webViews_(std::make_unique<WebViewHost>(webViews)) {
@@ -45,15 +29,6 @@ QtToolkit::~QtToolkit() {
   quitting_ = true;
   SetFirstPaintHandler(nullptr);
   delete receiver_;
-  // A hand-off nobody will run any more lets its worker go.
-  std::lock_guard lock(handOffMutex_);
-  for (HandOff* item = firstHandOff_; item != nullptr;) {
-    HandOff* next = item->next;
-    item->state = HandOff::State::Dropped;
-    item = next;
-  }
-  firstHandOff_ = lastHandOff_ = nullptr;
-  handOffDone_.notify_all();
 }
 
 std::unique_ptr<IFormPeer> QtToolkit::CreateForm(TForm& form) { return MakeFormPeer(form); }
@@ -137,71 +112,7 @@ bool QtToolkit::RunOnUiThread(const std::function<void()>& fn) {
     return true;
   }
   if (quitting_) return false;
-  HandOff item{&fn};
-  bool wakeUp = false;
-  {
-    std::lock_guard lock(handOffMutex_);
-    (lastHandOff_ != nullptr ? lastHandOff_->next : firstHandOff_) = &item;
-    lastHandOff_ = &item;
-    if (lingering_) {
-      handOffArrived_.notify_one();
-    } else if (!wakeUpPosted_) {
-      wakeUpPosted_ = true;
-      wakeUp = true;
-    }
-  }
-  // One queued call wakes the event loop for every hand-off queued until it runs.
-  if (wakeUp)
-    QMetaObject::invokeMethod(
-        receiver_, [this] { RunHandOffs(); }, Qt::QueuedConnection);
-  // Asleep at once: the user-interface thread then usually runs on this processor, which is
-  // cheaper than waking it on another.
-  std::unique_lock lock(handOffMutex_);
-  handOffDone_.wait(lock, [&] { return item.state != HandOff::State::Queued; });
-  return item.state == HandOff::State::Ran;
-}
-
-void QtToolkit::RunHandOffs() {
-  const auto until = std::chrono::steady_clock::now() + kBurst;
-  std::unique_lock lock(handOffMutex_);
-  wakeUpPosted_ = false;
-  // Ran already by an earlier call (or a nested one): nothing to wait for either.
-  if (firstHandOff_ == nullptr) return;
-  for (;;) {
-    while (HandOff* item = firstHandOff_) {
-      firstHandOff_ = item->next;
-      if (firstHandOff_ == nullptr) lastHandOff_ = nullptr;
-      lock.unlock();
-      // Its worker is let go however the call ends. It may run a nested event loop (a question
-      // to the user), which runs the hand-offs queued meanwhile.
-      struct Done {
-        QtToolkit& toolkit;
-        HandOff& item;
-        ~Done() {
-          std::lock_guard relock(toolkit.handOffMutex_);
-          item.state = HandOff::State::Ran;
-          toolkit.handOffDone_.notify_all();
-        }
-      };
-      {
-        Done done{*this, *item};
-        (*item->fn)();
-      }
-      lock.lock();
-    }
-    if (quitting_ || std::chrono::steady_clock::now() >= until) break;
-    lingering_ = true;
-    handOffArrived_.wait_for(lock, kLinger, [this] { return firstHandOff_ != nullptr; });
-    lingering_ = false;
-    if (firstHandOff_ == nullptr) break;
-  }
-  // Left for the event loop with hand-offs still queued (the burst ended): one more wake-up.
-  if (firstHandOff_ != nullptr && !wakeUpPosted_) {
-    wakeUpPosted_ = true;
-    lock.unlock();
-    QMetaObject::invokeMethod(
-        receiver_, [this] { RunHandOffs(); }, Qt::QueuedConnection);
-  }
+  return QMetaObject::invokeMethod(receiver_, fn, Qt::BlockingQueuedConnection);
 }
 
 int QtToolkit::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {

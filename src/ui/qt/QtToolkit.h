@@ -2,10 +2,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "ui/Toolkit.h"
@@ -57,25 +55,9 @@ class QtToolkit : public IToolkit {
   void SetOpenExternal(std::function<void(const std::string&)> open);
 
  private:
-  struct HandOff;
-  // User-interface thread: runs the queued hand-offs in order, then waits a moment for the
-  // next one (a worker that hands off often, such as a download with a progress handler,
-  // sends it within microseconds), for at most a few milliseconds before going back to the
-  // event loop.
-  void RunHandOffs();
-
-  QObject* receiver_;  // lives on the user-interface thread; target of the wake-ups
+  QObject* receiver_;  // lives on the user-interface thread; target of hand-offs
   std::unique_ptr<WebViewHost> webViews_;
   std::atomic<bool> quitting_{false};
-
-  // Hand-offs from workers: each waits on its own stack until the user-interface thread ran it.
-  std::mutex handOffMutex_;
-  std::condition_variable handOffArrived_;  // the user-interface thread waits for more
-  std::condition_variable handOffDone_;     // workers wait for theirs
-  HandOff* firstHandOff_ = nullptr;
-  HandOff* lastHandOff_ = nullptr;
-  bool wakeUpPosted_ = false;  // a call of RunHandOffs is on its way through the event loop
-  bool lingering_ = false;     // RunHandOffs waits for the next hand-off
 };
 
 }  // namespace ui::qt
