@@ -274,6 +274,7 @@ TEST(QtHandOff, EveryHandOffRunsOnTheLoopInOrderWhileItsWorkerWaits) {
   bool offTheLoop = false;
   bool notWaiting = false;
   std::vector<std::thread> workers;
+  workers.reserve(kWorkers);
   for (int w = 0; w < kWorkers; ++w) {
     workers.emplace_back([&, w] {
       for (int i = 0; i < kCalls; ++i) {

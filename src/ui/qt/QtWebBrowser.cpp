@@ -126,14 +126,15 @@ namespace {
 
 // The OpenGL context Qt WebEngine shares with the views, made now rather than with the
 // application, whose start it would slow down by loading the OpenGL driver before the first
-// paint. False when none can be had on this display (one without GLX has none).
+// paint. False when none can be had on this display (one without GLX has none); the context is
+// set all the same, as Qt does at start-up: Qt WebEngine counts on there being one.
 bool MakeSharedOpenGlContext() {
-  if (qt_gl_global_share_context() != nullptr) return true;
+  if (QOpenGLContext* shared = qt_gl_global_share_context()) return shared->isValid();
   auto context = std::make_unique<QOpenGLContext>();
-  if (!context->create()) return false;
+  const bool made = context->create();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   qt_gl_set_global_share_context(context.release());  // lives as long as the process
-  return true;
+  return made;
 }
 
 }  // namespace
