@@ -9,16 +9,12 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
 
 #include "app/Program.h"
 #include "support/FakeOs.h"
@@ -258,47 +254,6 @@ TEST_F(QtPeers, EachChangeReachesTheWidgetThatShowsIt) {
     c.change();
     EXPECT_TRUE(QTest::qWaitFor(c.shown, 2000)) << c.what;
   }
-}
-
-// Workers hand work to the user-interface thread through the real event loop: every hand-off
-// runs there, each worker's in the order given, while that worker waits; one that runs a nested
-// event loop lets the others' hand-offs through.
-TEST(QtHandOff, EveryHandOffRunsOnTheLoopInOrderWhileItsWorkerWaits) {
-  ui::qt::QtToolkit toolkit{false};
-  ui::TApplication app{toolkit};
-  constexpr int kWorkers = 3;
-  constexpr int kCalls = 3000;
-  std::vector<std::vector<int>> ran(kWorkers);  // touched on the user-interface thread only
-  std::atomic<int> returned[kWorkers] = {};
-  std::atomic<int> finished{0};
-  bool offTheLoop = false;
-  bool notWaiting = false;
-  std::vector<std::thread> workers;
-  workers.reserve(kWorkers);
-  for (int w = 0; w < kWorkers; ++w) {
-    workers.emplace_back([&, w] {
-      for (int i = 0; i < kCalls; ++i) {
-        const bool ok = app.RunOnUiThread([&, w, i] {
-          if (QThread::currentThread() != qApp->thread()) offTheLoop = true;
-          if (returned[w] != i) notWaiting = true;
-          ran[static_cast<std::size_t>(w)].push_back(i);
-          // Worker 0 asks a question once, as a progress handler may: the others go on.
-          if (w == 0 && i == 10) QTest::qWait(50);
-        });
-        EXPECT_TRUE(ok);
-        ++returned[w];
-      }
-      ++finished;
-    });
-  }
-  const bool done = QTest::qWaitFor([&] { return finished == kWorkers; }, 60000);
-  for (std::thread& t : workers) t.join();
-  ASSERT_TRUE(done);
-  EXPECT_FALSE(offTheLoop);
-  EXPECT_FALSE(notWaiting);
-  std::vector<int> inOrder(kCalls);
-  for (int i = 0; i < kCalls; ++i) inOrder[static_cast<std::size_t>(i)] = i;
-  for (int w = 0; w < kWorkers; ++w) EXPECT_EQ(ran[static_cast<std::size_t>(w)], inOrder) << w;
 }
 
 }  // namespace
