@@ -1,12 +1,14 @@
 // Download speed of the HTTP component into a file, next to the curl command-line tool in the
 // same run, and the round trip of a hand-off to the user-interface thread.
 //
-//   telvix_http_bench [MiB] [runs]     (256 and 3 by default)
+//   telvix_http_bench [MiB] [runs] [qt|loop]     (256, 3 and qt by default)
 //
 // A local server (in this process) sends the file from memory. The component downloads it at
 // a 4,096-byte and a 65,536-byte transfer buffer, once without and once with a progress
 // handler (the upgrade controller has one: a hand-off per chunk); curl writes the same file.
-// The user-interface thread is an event loop that sleeps until a hand-off arrives.
+// The user-interface thread is the program's: Qt's event loop under the Qt toolkit ("qt", on
+// Qt's offscreen platform when there is no display), or ("loop") a plain event loop that sleeps
+// until a hand-off arrives, the yardstick of any toolkit's hand-off.
 #include <httplib.h>
 #include <unistd.h>
 
@@ -22,10 +24,17 @@
 #include <thread>
 #include <vector>
 
-#include "os/posix/CurlHttpTransport.h"
+#include "os/posix/PosixPlatform.h"
 #include "support/FakeToolkit.h"
 #include "ui/Application.h"
 #include "upgrade/transport/TnvCustomHTTP.h"
+
+#ifdef TELVIX_BENCH_QT
+#include <QApplication>
+#include <QEventLoop>
+
+#include "ui/qt/QtToolkit.h"
+#endif
 
 namespace {
 
@@ -89,7 +98,8 @@ double Median(std::vector<double> v) {
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 struct Setup {
-  LoopToolkit& toolkit;
+  // Sleeps until a hand-off arrives (or `limit` passed), then handles what is waiting.
+  std::function<void(std::chrono::milliseconds limit)> waitAndProcess;
   ui::TApplication& app;
   std::string url;
   fs::path file;
@@ -97,7 +107,7 @@ struct Setup {
 };
 
 double ComponentRun(Setup& s, std::int32_t buffer, bool progress) {
-  telvix::TnvCustomHTTP http(s.app, std::make_shared<os::posix::CurlHttpTransport>());
+  telvix::TnvCustomHTTP http(s.app, os::posix::MakePlatform());
   http.SetURL(s.url);
   http.SetOutputFileName(s.file.string());
   http.SetTransferBufferSize(buffer);
@@ -116,7 +126,7 @@ double ComponentRun(Setup& s, std::int32_t buffer, bool progress) {
   http.OnAnyError = [&](ui::TComponent&) { done = true; };
   const auto start = Clock::now();
   http.Read();
-  while (!done) s.toolkit.WaitAndProcess(std::chrono::milliseconds(50));
+  while (!done) s.waitAndProcess(std::chrono::milliseconds(50));
   const double seconds = Seconds(Clock::now() - start);
   if (!ok || fs::file_size(s.file) != s.size) {
     std::fprintf(stderr, "component download failed\n");
@@ -137,11 +147,11 @@ double CurlRun(Setup& s) {
 
 // Microseconds of each of `count` hand-offs from a worker, with the user-interface thread
 // waiting in its event loop.
-std::vector<double> HandOffRoundTrips(LoopToolkit& toolkit, ui::TApplication& app, int count) {
+std::vector<double> HandOffRoundTrips(Setup& s, int count) {
   std::vector<double> micros;
   micros.reserve(static_cast<std::size_t>(count));
   bool done = false;
-  telvix::TnvCustomThread worker(app);
+  telvix::TnvCustomThread worker(s.app);
   worker.SetOnExecute([&](telvix::TnvEventThread& thread) {
     for (int i = 0; i < count; ++i) {
       const auto start = Clock::now();
@@ -151,7 +161,7 @@ std::vector<double> HandOffRoundTrips(LoopToolkit& toolkit, ui::TApplication& ap
   });
   worker.SetOnFinish([&](ui::TComponent&) { done = true; });
   worker.Execute();
-  while (!done) toolkit.WaitAndProcess(std::chrono::milliseconds(50));
+  while (!done) s.waitAndProcess(std::chrono::milliseconds(50));
   return micros;
 }
 
@@ -160,6 +170,11 @@ std::vector<double> HandOffRoundTrips(LoopToolkit& toolkit, ui::TApplication& ap
 int main(int argc, char** argv) {
   const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+#ifdef TELVIX_BENCH_QT
+  const bool qt = argc <= 3 || std::string(argv[3]) != "loop";
+#else
+  const bool qt = false;
+#endif
   const std::size_t size = mib << 20;
 
   std::vector<char> data(size);
@@ -175,10 +190,35 @@ int main(int argc, char** argv) {
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { server.listen_after_bind(); });
 
-  LoopToolkit toolkit;
-  ui::TApplication app(toolkit);
+  std::unique_ptr<ui::IToolkit> toolkit;
+  std::function<void(std::chrono::milliseconds)> waitAndProcess;
+#ifdef TELVIX_BENCH_QT
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  int qtArgc = 1;
+  std::unique_ptr<QApplication> qtApp;
+  if (qt) {
+    qtApp = std::make_unique<QApplication>(qtArgc, argv);
+    toolkit = std::make_unique<ui::qt::QtToolkit>(false);
+    waitAndProcess = [](std::chrono::milliseconds) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+  }
+#endif
+  if (!qt) {
+    auto loop = std::make_unique<LoopToolkit>();
+    waitAndProcess = [&toolkit = *loop](std::chrono::milliseconds limit) {
+      toolkit.WaitAndProcess(limit);
+    };
+    toolkit = std::move(loop);
+  }
+  std::printf("user-interface thread: %s\n",
+              qt ? "the Qt toolkit's event loop" : "a plain event loop");
+  ui::TApplication app(*toolkit);
   const fs::path file = fs::temp_directory_path() / ("telvix-bench-" + std::to_string(getpid()));
-  Setup setup{toolkit, app, "http://127.0.0.1:" + std::to_string(port) + "/big.bin", file, size};
+  Setup setup{waitAndProcess, app, "http://127.0.0.1:" + std::to_string(port) + "/big.bin", file,
+              size};
 
   struct Row {
     const char* name;
@@ -208,7 +248,7 @@ int main(int argc, char** argv) {
                 m / curlMedian);
   }
 
-  const std::vector<double> trips = HandOffRoundTrips(toolkit, app, 20000);
+  const std::vector<double> trips = HandOffRoundTrips(setup, 20000);
   std::vector<double> sorted = trips;
   std::sort(sorted.begin(), sorted.end());
   std::printf("hand-off round trip over %zu calls: median %.1f us, 90th percentile %.1f us\n",

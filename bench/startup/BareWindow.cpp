@@ -1,8 +1,10 @@
 // The yardstick for the bar's start-up time: a bare frameless 334×77 Qt window that prints the
-// moment of its first paint, as the program does with TELVIX_TRACE_STARTUP.
+// moment of its first paint as the program does with TELVIX_TRACE_STARTUP: once the first
+// paint has been handed to the window system, on the next turn of the event loop.
 #include <QApplication>
 #include <QDateTime>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
@@ -17,8 +19,11 @@ class Bare : public QWidget {
     QPainter(this).fillRect(rect(), QColor(201, 227, 254));
     if (!painted_) {
       painted_ = true;
-      std::printf("first paint at %lld ms since the epoch\n", QDateTime::currentMSecsSinceEpoch());
-      std::fflush(stdout);
+      QTimer::singleShot(0, [] {
+        std::printf("first paint at %lld ms since the epoch\n",
+                    QDateTime::currentMSecsSinceEpoch());
+        std::fflush(stdout);
+      });
     }
   }
 

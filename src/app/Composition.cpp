@@ -6,6 +6,7 @@
 #include "app/Program.h"
 #include "catalogue/Catalogue.h"
 #include "telvix/Endpoints.h"
+#include "ui/StartupTrace.h"
 #include "upgrade/BarCheck.h"
 #include "upgrade/Nuvelle.h"
 
@@ -20,6 +21,7 @@ int RunTelvix(ui::TApplication& app, const os::Platform& platform, const StartOp
     app.ShowException(e.what());
     return 1;
   }
+  ui::TraceStartup("catalogue loaded");
 
   // The bar's upgrade component, made once the bar exists, before its creation handler runs
   // the first check.

@@ -1,6 +1,9 @@
 #include "app/Program.h"
 
+#include <string>
 #include <utility>
+
+#include "ui/StartupTrace.h"
 
 namespace telvix {
 
@@ -16,6 +19,7 @@ void MakePortals(ui::TApplication& app, TPortalServices services,
         auto& form = *into.emplace_back(std::make_unique<Forms>(app, services));
         services.windows.Add(form);
         static_cast<Forms&>(form).FormCreate();
+        if (ui::StartupTraceEnabled()) ui::TraceStartup("created " + form.Name());
       }(),
       ...);
 }
@@ -35,14 +39,17 @@ TProgram::TProgram(ui::TApplication& app, TProgramServices services)
   windows_.Add(*form1_);
   if (services.makeUpgrade) form1_->nvNuvelle1 = services.makeUpgrade(*form1_);
   form1_->FormCreate();
+  ui::TraceStartup("created Form1");
 
   form3_ = std::make_unique<TForm3>(app_, shell_);
   windows_.Add(*form3_);
+  ui::TraceStartup("created Form3");
 
   // The content windows in their start-up order (what each is: catalogue/WindowSet.h).
   MakePortals<TForm4, TForm6, TForm7, TForm5, TForm8, TForm9, TForm10>(
       app_, TPortalServices{windows_, shell_}, portals_);
   notice_ = std::make_unique<TNoticeForm>(app_);
+  ui::TraceStartup("created FormNotice");
 }
 
 void TProgram::Tell(const std::string& text) {

@@ -12,6 +12,7 @@
 #include "os/posix/ProgramLock.h"
 #include "os/posix/UserConfig.h"
 #include "ui/Application.h"
+#include "ui/StartupTrace.h"
 #include "ui/qt/QtStartup.h"
 #include "ui/qt/QtToolkit.h"
 #include "upgrade/lang/LanguageTables.h"
@@ -21,6 +22,7 @@ extern const EmbeddedResource kProgramResources[];  // generated: the replacemen
 }
 
 int main(int argc, char* argv[]) {
+  if (std::getenv("TELVIX_TRACE_STARTUP") != nullptr) ui::EnableStartupTrace();
   // The command line first: --version and --help need no display.
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const telvix::ProgramArguments parsed = telvix::ParseProgramArguments(args);
@@ -43,9 +45,11 @@ int main(int argc, char* argv[]) {
   os::posix::HoldProgramLock();
   os::RegisterResources(os::kProgramResources);
   ui::qt::QtStartup qt(argc, argv);
+  ui::TraceStartup("QApplication made");
   ui::qt::QtToolkit toolkit;
   ui::TApplication app(toolkit);
   const os::Platform platform = os::posix::MakePlatform();
+  ui::TraceStartup("platform made");
   toolkit.SetOpenExternal(
       [shell = platform.shell](const std::string& address) { shell->Open(address); });
   telvix::StartOptions options;

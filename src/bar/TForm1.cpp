@@ -8,6 +8,7 @@
 #include "catalogue/MenuSet.h"
 #include "telvix/Endpoints.h"
 #include "ui/Application.h"
+#include "ui/StartupTrace.h"
 
 namespace telvix {
 
@@ -36,11 +37,14 @@ TForm1::TForm1(ui::TApplication& app, TBarServices services)
                    if (services_.checkForUpgrade) services_.checkForUpgrade(!creating_);
                  }}) {
   LayOut();
+  ui::TraceStartup("bar laid out");
   WireEvents();
   WireMenus();
   BuildMenus();
+  ui::TraceStartup("bar's menus built");
   // The icon appears now, while the bar is built, before its creation handler runs.
   NotifyIcon1.Loaded();
+  ui::TraceStartup("notification-area icon shown");
 }
 
 std::vector<std::unique_ptr<ui::TPopupMenu>> TForm1::MakeMenus() {

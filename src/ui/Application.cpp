@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "ui/Form.h"
+#include "ui/StartupTrace.h"
 
 namespace ui {
 
@@ -81,6 +82,7 @@ void TApplication::UnregisterForm(const TForm& form) {
 void TApplication::Run() {
   if (terminated_) return;
   if (TForm* main = MainForm(); main != nullptr && showMainForm_) main->Show();
+  TraceStartup("main window shown");
   toolkit_.RunLoop();
 }
 

@@ -44,9 +44,10 @@ void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
   if (heldBack.size() > 8) heldBack.pop_front();
 }
 
-// Settings Qt WebEngine reads when the web-view module loads, made before Qt starts.
+// Settings Qt WebEngine reads when the web-view module loads, made before Qt starts. Its shared
+// OpenGL context is not one of them: made here, it would load the OpenGL driver before the
+// bar's first paint (WebViewHost::Load makes it after).
 void PrepareWebViews(bool verbose) {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // One renderer process for the six pages and software drawing keep the memory down; a user's
   // own flags win. Chromium's own log stays off the console unless asked for.
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
 
+#include "ui/StartupTrace.h"
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtNotifyArea.h"
 #include "ui/qt/QtPeers.h"
@@ -19,11 +19,9 @@ QtToolkit::QtToolkit(bool webViews)
     : receiver_(new QObject), webViews_(std::make_unique<WebViewHost>(webViews)) {
   QApplication::setQuitOnLastWindowClosed(false);
   SetFirstPaintHandler([this] {
-    // For start-up measurements (scripts/measure-startup.sh): when the first window painted.
-    if (qEnvironmentVariableIsSet("TELVIX_TRACE_STARTUP")) {
-      qInfo("first paint at %lld ms since the epoch", QDateTime::currentMSecsSinceEpoch());
-    }
+    TraceStartup("first paint");
     webViews_->Load();
+    TraceStartup("web-view module loaded");
   });
 }
 

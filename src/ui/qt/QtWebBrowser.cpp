@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -113,12 +114,27 @@ QStringList WebViewModuleCandidates() {
           dir + QStringLiteral("/" TELVIX_MODULE_DIR_FROM_BIN "/libtelvix-webview.so")};
 }
 
+}  // namespace ui::qt
+
+// Qt's own, exported by Qt GUI (what Qt::AA_ShareOpenGLContexts has it make at start-up).
+QOpenGLContext* qt_gl_global_share_context();
+void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace ui::qt {
+
 namespace {
 
-// Whether an OpenGL context can be had on this display (one without GLX has none).
-bool OpenGlAvailable() {
-  QOpenGLContext context;
-  return context.create();
+// The OpenGL context Qt WebEngine shares with the views, made now rather than with the
+// application, whose start it would slow down by loading the OpenGL driver before the first
+// paint. False when none can be had on this display (one without GLX has none); the context is
+// set all the same, as Qt does at start-up: Qt WebEngine counts on there being one.
+bool MakeSharedOpenGlContext() {
+  if (QOpenGLContext* shared = qt_gl_global_share_context()) return shared->isValid();
+  auto context = std::make_unique<QOpenGLContext>();
+  const bool made = context->create();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  qt_gl_set_global_share_context(context.release());  // lives as long as the process
+  return made;
 }
 
 }  // namespace
@@ -127,7 +143,7 @@ bool WebViewHost::Load() {
   if (!enabled_ || api_ != nullptr) return api_ != nullptr;
   // Without OpenGL the pages are drawn in software: Qt Quick, under the web views, would
   // otherwise fail to create its scene graph and end the program. Read when the module loads.
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !OpenGlAvailable()) {
+  if (!MakeSharedOpenGlContext() && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
     qputenv("QT_QUICK_BACKEND", "software");
   }
   for (const QString& path : WebViewModuleCandidates()) {
