@@ -37,6 +37,10 @@ done
 grep -q 'GET /index.asp?action=list' "$site/log" || {
   echo "the start page was not fetched; the program's console:"
   tail -n 30 "$site/console"
+  echo "--- the server's log:"
+  tail -n 10 "$site/log"
+  echo "--- the program and its processes:"
+  ps -o pid,stat,etime,args --ppid "$pid" -p "$pid" || true
   exit 1
 }
 echo "start page fetched while hidden"
