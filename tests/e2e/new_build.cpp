@@ -1,5 +1,6 @@
 // Stands in for a newly published build in the end-to-end upgrade test: records how it was
-// started (its arguments and DISPLAY) in $TELVIX_NEW_BUILD_LOG, then stays up for a while.
+// started (its arguments and DISPLAY) in $TELVIX_NEW_BUILD_LOG, then stays up for a while:
+// $TELVIX_NEW_BUILD_STAY_MS milliseconds, 30 seconds without it.
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     const char* display = std::getenv("DISPLAY");
     out << " DISPLAY=" << (display != nullptr ? display : "") << '\n';
   }
-  std::this_thread::sleep_for(std::chrono::seconds(30));
+  const char* stay = std::getenv("TELVIX_NEW_BUILD_STAY_MS");
+  std::this_thread::sleep_for(std::chrono::milliseconds(stay != nullptr ? std::atol(stay) : 30000));
   return 0;
 }

@@ -1,6 +1,9 @@
 // Files, folders and the upgrade lock over the wide-character file calls.
 #include "os/win32/WindowsApi.h"
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <algorithm>
 
 #include "os/win32/WideText.h"
@@ -23,6 +26,70 @@ FILETIME ToFileTime(std::int64_t unixSeconds) {
   time.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
   time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
   return time;
+}
+
+// What the process token says about its user: TokenUser or TokenOwner; empty when unknown.
+std::vector<unsigned char> TokenInformation(TOKEN_INFORMATION_CLASS what) {
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == FALSE) return {};
+  DWORD size = 0;
+  GetTokenInformation(token, what, nullptr, 0, &size);
+  std::vector<unsigned char> buffer(size);
+  if (size == 0 || GetTokenInformation(token, what, buffer.data(), size, &size) == FALSE) {
+    buffer.clear();
+  }
+  CloseHandle(token);
+  return buffer;
+}
+
+PSID UserSid(const std::vector<unsigned char>& tokenUser) {
+  return tokenUser.empty() ? nullptr
+                           : reinterpret_cast<const TOKEN_USER*>(tokenUser.data())->User.Sid;
+}
+
+// A folder of its own (not a link to one) that belongs to this user: its owner is the user, or
+// the owner the system gives this user's new files (the administrators, for an elevated one).
+bool IsOwnFolder(const std::wstring& folder) {
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return false;
+  }
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const std::vector<unsigned char> user = TokenInformation(TokenUser);
+  const std::vector<unsigned char> defaultOwner = TokenInformation(TokenOwner);
+  const bool own =
+      owner != nullptr &&
+      ((!user.empty() && EqualSid(owner, UserSid(user)) != FALSE) ||
+       (!defaultOwner.empty() &&
+        EqualSid(owner, reinterpret_cast<const TOKEN_OWNER*>(defaultOwner.data())->Owner) !=
+            FALSE));
+  LocalFree(descriptor);
+  return own;
+}
+
+// Creates `folder` so that only this user (and the system) may use it; an existing folder is
+// left as it is.
+void CreatePrivateFolder(const std::wstring& folder) {
+  const std::vector<unsigned char> user = TokenInformation(TokenUser);
+  LPWSTR sid = nullptr;
+  if (user.empty() || ConvertSidToStringSidW(UserSid(user), &sid) == FALSE) return;
+  // Full control for the user and the system only, nothing inherited from the folder above.
+  const std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;") + sid + L")";
+  LocalFree(sid);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                           &descriptor, nullptr) == FALSE) {
+    return;
+  }
+  SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+  CreateDirectoryW(folder.c_str(), &security);
+  LocalFree(descriptor);
 }
 
 }  // namespace
@@ -57,8 +124,15 @@ std::string Win32Files::TempFolder() {
 }
 
 std::string Win32Files::HelperPath() {
-  const std::string folder = TempFolder();
-  return folder.empty() ? std::string() : folder + std::string(telvix::kHelperName) + ".exe";
+  // A folder of the user's own below the temporary folder, never the temporary folder itself:
+  // that may be a shared one (the system's, or one TMP names), where someone else could put a
+  // file or a link under the helper's fixed name.
+  const std::string temp = TempFolder();
+  if (temp.empty()) return {};
+  const std::wstring folder = Widen(temp + "telvix");
+  CreatePrivateFolder(folder);
+  if (!IsOwnFolder(folder)) return {};
+  return temp + "telvix\\" + std::string(telvix::kHelperName) + ".exe";
 }
 
 bool Win32Files::SetFileTimes(const std::string& path, std::optional<std::int64_t> creation,
@@ -95,9 +169,11 @@ void Win32Files::MarkHiddenTemporary(const std::string& path) {
 bool Win32Files::WriteProgram(const std::string& path, std::span<const unsigned char> image) {
   if (path.empty() || image.empty()) return false;
   const std::wstring wide = Widen(path);
-  ::DeleteFileW(wide.c_str());
+  ::DeleteFileW(wide.c_str());  // a link of that name goes, never what it points to
+  // Created new, and never through a link: a link left at the name makes this fail, where it
+  // would otherwise create the file it points to.
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   std::size_t written = 0;
   bool ok = true;

@@ -22,6 +22,7 @@ class Win32Files : public IFiles {
   std::string ProgramFolder() override;
   // The user's temporary folder (GetTempPathW), which only the user and administrators write.
   std::string TempFolder() override;
+  // "Vozudazo3.exe" in the folder "telvix" below it, created for this user alone.
   std::string HelperPath() override;
   bool SetFileTimes(const std::string& path, std::optional<std::int64_t> creation,
                     std::optional<std::int64_t> lastWrite,

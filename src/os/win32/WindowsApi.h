@@ -1,7 +1,7 @@
 // The system's headers for the Windows backends. The component layer's constants are declared
 // first (ui/Types.h names them as the system does: MB_OK, IDOK, GB2312_CHARSET — the system's
 // macros of those names then stand for the same values), and the macros that would rename our
-// own functions (MessageBox, DeleteFile, FindResource) are taken back.
+// own functions (MessageBox, DeleteFile, FindResource, ReplaceFile) are taken back.
 #pragma once
 
 #include "ui/Types.h"
@@ -14,3 +14,4 @@
 #undef MessageBox
 #undef DeleteFile
 #undef FindResource
+#undef ReplaceFile
