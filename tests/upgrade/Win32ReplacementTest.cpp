@@ -3,6 +3,7 @@
 // killed part-way, and where the program writes the helper.
 #include "os/win32/WindowsApi.h"
 
+#include <aclapi.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
@@ -407,22 +408,45 @@ TEST_F(Win32Replacement, KillingTheHelperAtAnyMomentLeavesAProgramThatStarts) {
 }
 
 // Where the program writes its helper: a folder below the user's temporary folder that is the
-// user's alone, never a link; the helper is written anew each time.
+// user's alone; anything else in its place means no helper at all. (A link in its place is
+// refused too, but Wine does not report links as such, so that is not tried here.) The helper is
+// written anew each time.
 TEST_F(Win32Replacement, TheHelperGoesIntoAPrivateFolderOfTheUsersOwn) {
+  // The test's own temporary folder, given back however the test ends.
+  struct SavedTmp {
+    wchar_t value[MAX_PATH + 1] = {};
+    DWORD length = GetEnvironmentVariableW(L"TMP", value, MAX_PATH + 1);
+    ~SavedTmp() { SetEnvironmentVariableW(L"TMP", length > 0 ? value : nullptr); }
+  } savedTmp;
+  const auto useTemporaryFolder = [](const std::string& folder) { SetEnvironment(L"TMP", folder); };
   os::win32::Win32Files files;
+  useTemporaryFolder(dir + "temp");
+  CreateDirectoryW(Widen(dir + "temp").c_str(), nullptr);
   const std::string path = files.HelperPath();
-  ASSERT_FALSE(path.empty());
-  EXPECT_EQ(path, files.TempFolder() + "telvix\\Vozudazo3.exe");
-  const DWORD folder = AttributesOf(files.TempFolder() + "telvix");
-  EXPECT_NE(folder & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(path, dir + "temp\\telvix\\Vozudazo3.exe");
   EXPECT_EQ(files.HelperPath(), path);  // the folder, once made, is taken again
+  // Only the user and the system may use it, whatever the folder above allows (a folder made
+  // with the defaults lets everyone read it).
+  PACL acl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoW(Widen(dir + "temp\\telvix").c_str(), SE_FILE_OBJECT,
+                                  DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl, nullptr,
+                                  &descriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_NE(acl, nullptr);
+  EXPECT_EQ(acl->AceCount, 2);
+  LocalFree(descriptor);
 
   const auto helper = os::FindResource("NVUPG");
   ASSERT_TRUE(files.WriteProgram(path, helper));
   ASSERT_TRUE(files.WriteProgram(path, helper));  // an old one is replaced
   EXPECT_EQ(fake::ReadWholeFile(fs::path(Widen(path))),
             std::string(reinterpret_cast<const char*>(helper.data()), helper.size()));
-  files.DeleteFile(path);
+
+  // A file in the folder's place.
+  Write("blocked\\telvix", "a file");
+  useTemporaryFolder(dir + "blocked");
+  EXPECT_EQ(files.HelperPath(), "");
 }
 
 }  // namespace
