@@ -292,6 +292,21 @@ TEST_F(Win32Replacement, ProgramsReallyStartQuotedWithTheirParameters) {
                      dir + program + " /afterupgrade"}));
 }
 
+TEST_F(Win32Replacement, ANewProgramThatCannotStartGivesWayToThePreviousOne) {
+  Write("prog.exe", StandInProgram());
+  Write("prog.exe.uTMP", "no program at all");
+  SetEnvironment(L"TELVIX_NEW_BUILD_LOG", dir + "restored.log");
+  RecordingSystem system;
+  system.realStarts = true;
+  const auto outcome =
+      telvix::RunReplacement({dir + "prog.exe", "+/afterupgrade0", "prog.exe.uTMP"}, system);
+  EXPECT_TRUE(outcome.restored);
+  EXPECT_EQ(Read("prog.exe"), StandInProgram());
+  EXPECT_FALSE(Exists("prog.exe.old"));
+  // The previous program starts as it was: for it, nothing was upgraded.
+  EXPECT_EQ(ReadWhenWritten("restored.log").substr(0, 16), "started DISPLAY=");
+}
+
 TEST_F(Win32Replacement, ItWaitsForTheRunningProgramToEndButNotForEver) {
   Write("prog.exe", StandInProgram());
   Write("prog.exe.uTMP", StandInProgram() + "NEW");
