@@ -47,8 +47,9 @@ PSID UserSid(const std::vector<unsigned char>& tokenUser) {
                            : reinterpret_cast<const TOKEN_USER*>(tokenUser.data())->User.Sid;
 }
 
-// A folder of its own (not a link to one) that belongs to this user: its owner is the user, or
-// the owner the system gives this user's new files (the administrators, for an elevated one).
+// A folder of its own (not a link to one) that belongs to this user: its owner is the user, the
+// owner the system gives this user's new files, or the administrators or the system, who may do
+// anything anyway (a copy of the program once run elevated made the folder theirs).
 bool IsOwnFolder(const std::wstring& folder) {
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
@@ -65,7 +66,9 @@ bool IsOwnFolder(const std::wstring& folder) {
   const std::vector<unsigned char> defaultOwner = TokenInformation(TokenOwner);
   const bool own =
       owner != nullptr &&
-      ((!user.empty() && EqualSid(owner, UserSid(user)) != FALSE) ||
+      (IsWellKnownSid(owner, WinBuiltinAdministratorsSid) != FALSE ||
+       IsWellKnownSid(owner, WinLocalSystemSid) != FALSE ||
+       (!user.empty() && EqualSid(owner, UserSid(user)) != FALSE) ||
        (!defaultOwner.empty() &&
         EqualSid(owner, reinterpret_cast<const TOKEN_OWNER*>(defaultOwner.data())->Owner) !=
             FALSE));
