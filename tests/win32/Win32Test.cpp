@@ -342,15 +342,19 @@ TEST_F(PeersTestNotifyArea, CallbackMessagesReachTheSinkAsTheirEvents) {
   }
   EXPECT_EQ(ui::win32::kTrayCallbackMessage, 2048u);
 
-  // A double click whose second press arrives while the first press is still being handled
-  // (its menu open) is reported after it, once.
+  // What arrives while a press is handled (its menu open) is reported after it, in order: a
+  // double click then also closes the menu.
   sink.messages.clear();
   sink.onMessage = [&](M m) {
-    if (m == M::LButtonDown)
-      SendMessageW(window, ui::win32::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    if (m != M::LButtonDown) return;
+    for (LPARAM later : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+      SendMessageW(window, ui::win32::kTrayCallbackMessage, 1, later);
+    }
+    EXPECT_EQ(sink.messages, std::vector<M>{M::LButtonDown});
   };
   SendMessageW(window, ui::win32::kTrayCallbackMessage, 1, WM_LBUTTONDOWN);
-  EXPECT_EQ(sink.messages, (std::vector<M>{M::LButtonDown, M::LButtonDblClk}));
+  EXPECT_EQ(sink.messages,
+            (std::vector<M>{M::LButtonDown, M::LButtonUp, M::LButtonDblClk, M::LButtonUp}));
 }
 
 TEST_F(PeersTestNotifyArea, SessionEndAndTheApplicationWindowsEventsReachTheSink) {

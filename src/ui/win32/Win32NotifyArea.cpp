@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "os/Resources.h"
 #include "os/win32/WideText.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr const wchar_t* kNotifyAreaClass = L"TelvixNotifyArea";
 constexpr UINT kIconId = 1;
+constexpr UINT_PTR kCloseMenuTimer = 1;
 
 // The mouse message the shell passes in the callback's second parameter, and what it reports.
 constexpr std::array<std::pair<UINT, TTrayMessage>, 8> kMouseMessages{{
@@ -37,11 +40,23 @@ constexpr std::array<std::pair<UINT, TTrayMessage>, 8> kMouseMessages{{
     {WM_MBUTTONUP, TTrayMessage::MButtonUp},
 }};
 
+// The picture of a family drawn for each size ("icons/telvix-64.png", "icons/telvix-16.png")
+// that has the given size; the named one itself when the family has no such member.
+std::string MemberOfSize(const std::string& name, int size) {
+  const std::size_t dash = name.rfind('-');
+  const std::size_t dot = name.rfind('.');
+  if (dash == std::string::npos || dot == std::string::npos || dot < dash) return name;
+  const std::string member = name.substr(0, dash + 1) + std::to_string(size) + name.substr(dot);
+  return os::FindResource(member).empty() ? name : member;
+}
+
 // An icon of the notification area's size from a picture of the resources: a PNG or a BMP.
 // Null when the resource is neither.
-HICON IconFromPicture(const std::string& name) {
+HICON IconFromPicture(const std::string& resource) {
   const int cx = GetSystemMetrics(SM_CXSMICON);
   const int cy = GetSystemMetrics(SM_CYSMICON);
+  // A picture drawn for the small size looks better than a large one shrunk.
+  const std::string name = MemberOfSize(resource, cx);
   const auto bytes = os::FindResource(name);
   static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() > sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) {
@@ -139,50 +154,51 @@ class NotifyAreaPeer : public INotifyAreaPeer {
 
   // The icon's mouse message, as the shell sent it.
   void Callback(UINT mouse) {
-    for (const auto& [message, reported] : kMouseMessages) {
-      if (message != mouse) continue;
-      if (reported == TTrayMessage::LButtonDblClk && pressing_) {
-        // The second press of a double click arrived while the menu the first one opened is
-        // still up: close the menu and report the double click once it is closed.
-        DoubleClickDuringMenu();
-        return;
-      }
-      if (reported == TTrayMessage::LButtonDown) {
-        LeftPress();
-      } else {
-        sink_.TrayMessage(reported);
-      }
+    const auto found = std::find_if(kMouseMessages.begin(), kMouseMessages.end(),
+                                    [mouse](const auto& entry) { return entry.first == mouse; });
+    if (found == kMouseMessages.end()) return;
+    if (pressing_) {
+      // A press is still being handled (its menu may be open): what comes meanwhile is
+      // reported after it, in order. A double click ends that menu.
+      deferred_.push_back(found->second);
+      if (found->second == TTrayMessage::LButtonDblClk) CloseMenu();
       return;
     }
+    Deliver(found->second);
   }
 
-  // A left press may open the menu, which holds the mouse until it closes: a second press at
-  // the same place within the double-click time then only closes the menu, and the icon never
-  // hears of it. It is taken as the second half of a double click on the icon.
-  void LeftPress() {
-    if (pressing_) return;  // the menu of the first press is still open
+  void Deliver(TTrayMessage message) {
+    if (message != TTrayMessage::LButtonDown && message != TTrayMessage::RButtonDown &&
+        message != TTrayMessage::MButtonDown) {
+      sink_.TrayMessage(message);
+      return;
+    }
+    // A press may open the menu, which holds the mouse until it closes: a second left press at
+    // the same place within the double-click time then only closes the menu, and the icon
+    // never hears of it. It is taken as the second half of a double click on the icon.
     pressing_ = true;
-    doubleClick_ = false;
+    pressed_ = message;
     ::GetCursorPos(&firstPress_);
     firstPressTime_ = GetTickCount();
     pressingPeer_ = this;
     HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, &MenuFilter, nullptr, GetCurrentThreadId());
-    sink_.TrayMessage(TTrayMessage::LButtonDown);
+    sink_.TrayMessage(message);
     if (hook != nullptr) UnhookWindowsHookEx(hook);
+    KillTimer(window_, kCloseMenuTimer);
     pressingPeer_ = nullptr;
     pressing_ = false;
-    if (doubleClick_) {
-      doubleClick_ = false;
-      sink_.TrayMessage(TTrayMessage::LButtonDblClk);
-    }
+    for (TTrayMessage later : std::exchange(deferred_, {})) Deliver(later);
   }
 
-  void DoubleClickDuringMenu() {
-    doubleClick_ = true;
+  // Ends the menu the press opened; when it is not up yet (the press's handler first lets the
+  // waiting messages through), as soon as it is.
+  void CloseMenu() {
     EndMenu();
+    SetTimer(window_, kCloseMenuTimer, USER_TIMER_MINIMUM, nullptr);
   }
 
   bool SecondPressOfADoubleClick(const MSG& msg) const {
+    if (pressed_ != TTrayMessage::LButtonDown) return false;
     if (msg.message != WM_LBUTTONDOWN && msg.message != WM_NCLBUTTONDOWN &&
         msg.message != WM_LBUTTONDBLCLK && msg.message != WM_NCLBUTTONDBLCLK) {
       return false;
@@ -198,7 +214,11 @@ class NotifyAreaPeer : public INotifyAreaPeer {
     auto* msg = reinterpret_cast<MSG*>(lParam);
     NotifyAreaPeer* self = pressingPeer_;
     if (code == MSGF_MENU && self != nullptr && self->SecondPressOfADoubleClick(*msg)) {
-      self->DoubleClickDuringMenu();
+      auto& later = self->deferred_;
+      if (std::find(later.begin(), later.end(), TTrayMessage::LButtonDblClk) == later.end()) {
+        later.push_back(TTrayMessage::LButtonDblClk);
+      }
+      self->CloseMenu();
       return TRUE;  // the press is taken: the menu does not see it
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -212,6 +232,10 @@ class NotifyAreaPeer : public INotifyAreaPeer {
         return 0;
       }
       if (message == WM_QUERYENDSESSION) return self->sink_.QueryEndSession() != 0 ? TRUE : FALSE;
+      if (message == WM_TIMER && wParam == kCloseMenuTimer) {
+        EndMenu();
+        return 0;
+      }
     }
     return DefWindowProcW(window, message, wParam, lParam);
   }
@@ -232,7 +256,8 @@ class NotifyAreaPeer : public INotifyAreaPeer {
   std::string iconName_;
   bool added_ = false;
   bool pressing_ = false;
-  bool doubleClick_ = false;
+  TTrayMessage pressed_ = TTrayMessage::LButtonDown;
+  std::vector<TTrayMessage> deferred_;
   POINT firstPress_{};
   DWORD firstPressTime_ = 0;
   // The icon whose left press is being handled (the hook has no data of its own).
