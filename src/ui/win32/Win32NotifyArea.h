@@ -4,6 +4,7 @@
 
 #include "os/win32/WindowsApi.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
