@@ -1,5 +1,6 @@
-// The Windows backends under Wine: text at the layer's boundary, command lines, GBK text, and
-// the peers' answer to each property change, seen through their windows.
+// The Windows backends under Wine: text at the layer's boundary, command lines, GBK text, the
+// peers' answer to each property change, seen through their windows, and the notification-area
+// icon's messages.
 #include "os/win32/WindowsApi.h"
 
 #include <commctrl.h>
@@ -8,15 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "os/win32/CommandLine.h"
 #include "os/win32/WideText.h"
 #include "os/win32/Win32Services.h"
+#include "tray/NotifyIcon.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
+#include "ui/win32/Win32NotifyArea.h"
 #include "ui/win32/Win32Peers.h"
 #include "ui/win32/Win32Toolkit.h"
 
@@ -261,6 +266,183 @@ TEST_F(PeersTest, TimersTickAndHandOffsRunOnTheUserInterfaceThread) {
   EXPECT_TRUE(handed);
   EXPECT_EQ(ranOn, ui);
   EXPECT_TRUE(rethrown);  // the worker learns of the error, the loop goes on
+}
+
+TEST(TrayTip, FitsTheShellsBufferWithoutHalfACharacter) {
+  const std::string tv = "\xF0\x9F\x93\xBA";  // one character, two UTF-16 units
+  std::string wang;
+  for (int i = 0; i < 126; ++i) wang += "网";
+  const struct {
+    std::string tip;
+    std::size_t units;
+  } cases[] = {
+      {"", 0},
+      {"网络电视Telvix", 10},
+      {wang + "a", 127},       // exactly full
+      {wang + "ab", 127},      // one too many
+      {wang + tv, 126},        // the pair would not fit: left out whole
+      {"a" + wang + tv, 127},  // the pair ends at the limit: kept whole
+  };
+  for (const auto& c : cases) {
+    const std::wstring shown = ui::win32::TrayTip(c.tip);
+    EXPECT_EQ(shown.size(), c.units) << c.tip.size();
+    EXPECT_EQ(Narrow(shown), Narrow(Widen(c.tip)).substr(0, Narrow(shown).size()));
+  }
+}
+
+// What the icon's window reports, written down.
+struct RecordingSink final : ui::INotifyAreaSink {
+  void TrayMessage(ui::TTrayMessage message) override {
+    messages.push_back(message);
+    if (onMessage) onMessage(message);
+  }
+  int QueryEndSession() override { return endSessionAnswer; }
+  void TrayHostRestarted() override { ++restarts; }
+  void ApplicationMinimized() override { ++minimized; }
+  std::vector<ui::TTrayMessage> messages;
+  std::function<void(ui::TTrayMessage)> onMessage;
+  int endSessionAnswer = 1;
+  int restarts = 0;
+  int minimized = 0;
+};
+
+using PeersTestNotifyArea = PeersTest;
+
+TEST_F(PeersTestNotifyArea, CallbackMessagesReachTheSinkAsTheirEvents) {
+  using M = ui::TTrayMessage;
+  RecordingSink sink;
+  auto peer = toolkit.CreateNotifyArea(sink);
+  HWND window = ui::win32::NotifyAreaWindow(*peer);
+  ASSERT_NE(window, nullptr);
+  const struct {
+    LPARAM lParam;
+    std::optional<M> reported;
+  } cases[] = {
+      {WM_MOUSEMOVE, M::MouseMove},
+      {WM_LBUTTONDOWN, M::LButtonDown},
+      {WM_LBUTTONUP, M::LButtonUp},
+      {WM_LBUTTONDBLCLK, M::LButtonDblClk},
+      {WM_RBUTTONDOWN, M::RButtonDown},
+      {MAKELPARAM(WM_RBUTTONUP, 7), M::RButtonUp},  // only the low word names the message
+      {WM_MBUTTONDOWN, M::MButtonDown},
+      {WM_MBUTTONUP, M::MButtonUp},
+      {WM_RBUTTONDBLCLK, std::nullopt},
+      {WM_MBUTTONDBLCLK, std::nullopt},
+      {WM_CONTEXTMENU, std::nullopt},
+      {NIN_SELECT, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    sink.messages.clear();
+    SendMessageW(window, ui::win32::kTrayCallbackMessage, 1, c.lParam);
+    if (c.reported) {
+      EXPECT_EQ(sink.messages, std::vector<M>{*c.reported}) << c.lParam;
+    } else {
+      EXPECT_TRUE(sink.messages.empty()) << c.lParam;
+    }
+  }
+  EXPECT_EQ(ui::win32::kTrayCallbackMessage, 2048u);
+
+  // What arrives while a press is handled (its menu open) is reported after it, in order: a
+  // double click then also closes the menu.
+  sink.messages.clear();
+  sink.onMessage = [&](M m) {
+    if (m != M::LButtonDown) return;
+    for (LPARAM later : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+      SendMessageW(window, ui::win32::kTrayCallbackMessage, 1, later);
+    }
+    EXPECT_EQ(sink.messages, std::vector<M>{M::LButtonDown});
+  };
+  SendMessageW(window, ui::win32::kTrayCallbackMessage, 1, WM_LBUTTONDOWN);
+  EXPECT_EQ(sink.messages,
+            (std::vector<M>{M::LButtonDown, M::LButtonUp, M::LButtonDblClk, M::LButtonUp}));
+}
+
+TEST_F(PeersTestNotifyArea, SessionEndAndTheApplicationWindowsEventsReachTheSink) {
+  RecordingSink sink;
+  auto peer = toolkit.CreateNotifyArea(sink);
+  HWND window = ui::win32::NotifyAreaWindow(*peer);
+  EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE);
+  sink.endSessionAnswer = 0;
+  EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), FALSE);
+
+  const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+  SendMessageW(toolkit.ApplicationWindow(), taskbarCreated, 0, 0);
+  EXPECT_EQ(sink.restarts, 1);
+  SendMessageW(toolkit.ApplicationWindow(), WM_SIZE, SIZE_MINIMIZED, 0);
+  SendMessageW(toolkit.ApplicationWindow(), WM_SIZE, SIZE_RESTORED, 0);
+  EXPECT_EQ(sink.minimized, 1);
+
+  // Gone with its peer: the application's window reaches no destroyed peer.
+  peer.reset();
+  SendMessageW(toolkit.ApplicationWindow(), taskbarCreated, 0, 0);
+  EXPECT_EQ(sink.restarts, 1);
+  EXPECT_EQ(IsWindow(window), FALSE);
+}
+
+// The icon's window: the one of its class on this thread.
+BOOL CALLBACK FindIconWindow(HWND window, LPARAM found) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  if (lstrcmpW(name, L"TelvixNotifyArea") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+HWND IconWindow() {
+  HWND window = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &FindIconWindow, reinterpret_cast<LPARAM>(&window));
+  return window;
+}
+
+// The component over this backend and the system's own notification area.
+TEST_F(PeersTestNotifyArea, TheIconIsAddedAgainWhenTheTaskbarIsCreatedAnew) {
+  auto icon = std::make_unique<telvix::TNotifyIcon>(form, "NotifyIcon1");
+  icon->SetHint("网络电视Telvix");
+  icon->SetIcon("icons/telvix-64.png");
+  icon->Loaded();
+  HWND window = IconWindow();
+  ASSERT_NE(window, nullptr);
+  // Whether the shell has the icon: only an icon it has can be modified.
+  auto present = [&] {
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
+    data.hWnd = window;
+    data.uID = 1;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+  };
+  EXPECT_TRUE(present());
+  EXPECT_TRUE(icon->UpdateIcon());
+
+  // The taskbar forgot it (its host restarted) and says so: the icon is added again.
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V2_SIZE;
+  data.hWnd = window;
+  data.uID = 1;
+  ASSERT_NE(Shell_NotifyIconW(NIM_DELETE, &data), FALSE);
+  EXPECT_FALSE(present());
+  SendMessageW(toolkit.ApplicationWindow(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(present());
+
+  // A double click from the shell reaches the component's event.
+  int doubleClicks = 0;
+  icon->OnDblClick = [&](auto&) { ++doubleClicks; };
+  SendMessageW(window, ui::win32::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+  EXPECT_EQ(doubleClicks, 1);
+
+  // Minimising the application hides it to the notification area; showing the form by
+  // program brings the taskbar entry back.
+  icon->SetMinimizeToTray(true);
+  form.Show();
+  EXPECT_NE(IsWindowVisible(toolkit.ApplicationWindow()), FALSE);
+  toolkit.MinimizeApplication();
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(IsWindowVisible(toolkit.ApplicationWindow()), FALSE);
+  EXPECT_TRUE(present());
+  form.Show();
+  EXPECT_NE(IsWindowVisible(Window(form)), FALSE);
+  EXPECT_NE(IsWindowVisible(toolkit.ApplicationWindow()), FALSE);
+
+  icon.reset();  // the icon leaves with its component
+  EXPECT_FALSE(present());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "os/win32/WideText.h"
 #include "ui/Form.h"
+#include "ui/win32/Win32NotifyArea.h"
 #include "ui/win32/Win32Peers.h"
 
 namespace ui::win32 {
@@ -46,14 +47,6 @@ class TimerPeer : public IPeer {
   Win32Toolkit& toolkit_;
   TTimer& timer_;
   UINT_PTR id_ = 0;
-};
-
-// The notification area comes with the tray work; until then the icon is not shown.
-class NoNotifyArea : public INotifyAreaPeer {
- public:
-  bool Add(const std::string&, const std::string&) override { return false; }
-  bool Modify(const std::string&, const std::string&) override { return false; }
-  bool Delete() override { return false; }
 };
 
 }  // namespace
@@ -126,8 +119,8 @@ std::unique_ptr<IPeer> Win32Toolkit::CreateMainMenu(TMainMenu& menu) {
 std::unique_ptr<IWebBrowserPeer> Win32Toolkit::CreateWebBrowser(TWebBrowser& browser) {
   return MakeWebBrowserPeer(*this, browser);
 }
-std::unique_ptr<INotifyAreaPeer> Win32Toolkit::CreateNotifyArea(INotifyAreaSink& /*sink*/) {
-  return std::make_unique<NoNotifyArea>();
+std::unique_ptr<INotifyAreaPeer> Win32Toolkit::CreateNotifyArea(INotifyAreaSink& sink) {
+  return MakeNotifyAreaPeer(*this, sink);
 }
 std::unique_ptr<IPeer> Win32Toolkit::CreateProgressBar(TProgressBar& bar) {
   return MakeProgressBarPeer(*this, bar);
@@ -163,8 +156,11 @@ void Win32Toolkit::SetApplicationVisible(bool visible) {
     ShowWindow(appWindow_, SW_HIDE);
     return;
   }
+  // The form just shown stays in front of the application's window.
+  HWND front = GetForegroundWindow();
   ShowWindow(appWindow_, IsIconic(appWindow_) != FALSE ? SW_RESTORE : SW_SHOWNOACTIVATE);
   SetForegroundWindow(appWindow_);
+  if (front != appWindow_ && FormOf(front) != nullptr) SetForegroundWindow(front);
 }
 
 void Win32Toolkit::MainFormShown() {
@@ -183,10 +179,12 @@ void Win32Toolkit::RestoreApplication() {
 }
 
 TShiftState Win32Toolkit::KeyboardShiftState() {
+  // The keys as they are down now: what the shell reports (the icon's clicks) comes with no
+  // keyboard state of this thread's messages.
   TShiftState shift = 0;
-  if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  if (GetAsyncKeyState(VK_SHIFT) < 0) shift |= ssShift;
+  if (GetAsyncKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+  if (GetAsyncKeyState(VK_MENU) < 0) shift |= ssAlt;
   return shift;
 }
 
