@@ -9,6 +9,7 @@
 #include "os/win32/WideText.h"
 #include "ui/Form.h"
 #include "ui/win32/Win32Peers.h"
+#include "ui/win32/Win32WebBrowser.h"
 
 namespace ui::win32 {
 
@@ -216,6 +217,7 @@ bool Win32Toolkit::Dispatch(MSG& msg) {
     PostQuitMessage(static_cast<int>(msg.wParam));
     return false;
   }
+  if (DispatchBrowserKey(msg)) return true;  // a page's keys are the page's
   if (msg.message == WM_KEYDOWN && DialogKey(msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
