@@ -344,11 +344,13 @@ TEST_F(PeersTest, BrowserControlFollowsItsBounds) {
     EXPECT_EQ(inner.right - inner.left, b.width) << b.width;
     EXPECT_EQ(inner.bottom - inner.top, b.height) << b.height;
   }
-  form.Show();
+  // The control lies in the area and hides with it (the form stays hidden: showing a window
+  // without a window manager takes Wine seconds).
+  EXPECT_NE(IsChild(Window(browser), control), FALSE);
   browser.SetVisible(false);
-  EXPECT_EQ(IsWindowVisible(control), FALSE);
+  EXPECT_EQ(Style(Window(browser)) & WS_VISIBLE, 0u);
   browser.SetVisible(true);
-  EXPECT_NE(IsWindowVisible(control), FALSE);
+  EXPECT_NE(Style(Window(browser)) & WS_VISIBLE, 0u);
 }
 
 // Where the system gives no control (here: a thread that has chosen the free-threaded kind of
@@ -360,12 +362,12 @@ TEST_F(PeersTest, BrowserWithoutControlIsBlankAndStillHandsOnOtherSchemes) {
   {
     ui::TWebBrowser browser(form, "WebBrowser1");
     browser.SetBounds(0, 0, 100, 50);
-    form.Show();
     EXPECT_NO_THROW(browser.Navigate("http://127.0.0.1:9/"));
     EXPECT_NO_THROW(browser.Stop());
     EXPECT_EQ(ui::win32::BrowserControlStateOf(browser).window, nullptr);
-    EXPECT_NE(IsWindowVisible(Window(browser)), FALSE);
-    UpdateWindow(Window(form));
+    ASSERT_NE(Window(browser), nullptr);  // the blank area
+    EXPECT_NE(Style(Window(browser)) & WS_VISIBLE, 0u);
+    browser.SetBounds(5, 5, 50, 20);  // no control to follow
     browser.Navigate("tencent://message/?uin=1");
     EXPECT_EQ(external, std::vector<std::string>{"tencent://message/?uin=1"});
   }
