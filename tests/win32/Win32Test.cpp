@@ -4,6 +4,7 @@
 #include "os/win32/WindowsApi.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "ui/win32/Win32NotifyArea.h"
 #include "ui/win32/Win32Peers.h"
 #include "ui/win32/Win32Toolkit.h"
+#include "ui/win32/Win32WebBrowser.h"
 
 namespace {
 
@@ -443,6 +445,130 @@ TEST_F(PeersTestNotifyArea, TheIconIsAddedAgainWhenTheTaskbarIsCreatedAnew) {
 
   icon.reset();  // the icon leaves with its component
   EXPECT_FALSE(present());
+
+// Pumps messages until `done` holds or about five seconds have passed.
+template <typename Done>
+bool PumpUntil(ui::win32::Win32Toolkit& toolkit, Done done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    toolkit.ProcessMessages();
+    Sleep(10);
+  }
+  return done();
+}
+
+TEST_F(PeersTest, BrowserGivesItsControlTheAddressAndTheShellTheRest) {
+  std::vector<std::string> external;
+  toolkit.SetOpenExternal([&](const std::string& address) { external.push_back(address); });
+  ui::TWebBrowser browser(form, "WebBrowser1");
+  browser.SetBounds(0, 0, 200, 100);
+  EXPECT_EQ(ui::win32::BrowserControlStateOf(browser).window, nullptr);  // none before a page
+
+  const struct {
+    const char* address;
+    const char* control;  // what the control is asked to load; null: the shell's
+  } cases[] = {
+      {"http://127.0.0.1:9/index.asp?action=list", "http://127.0.0.1:9/index.asp?action=list"},
+      {"tencent://message/?uin=1", nullptr},
+      {"about:blank", "about:blank"},
+      {"TENCENT://message/?uin=", nullptr},
+      {"http://127.0.0.1:9/网络?a=1&b=2", "http://127.0.0.1:9/网络?a=1&b=2"},
+      {"mms://127.0.0.1/live", nullptr},
+      {"", "about:blank"},  // an empty page
+  };
+  for (const auto& c : cases) {
+    external.clear();
+    const std::string before = ui::win32::BrowserControlStateOf(browser).requested;
+    browser.Navigate(c.address);
+    if (c.control == nullptr) {
+      EXPECT_EQ(external, std::vector<std::string>{c.address});
+      toolkit.ProcessMessages();
+      EXPECT_EQ(ui::win32::BrowserControlStateOf(browser).requested, before) << c.address;
+      continue;
+    }
+    EXPECT_TRUE(external.empty()) << c.address;
+    EXPECT_TRUE(PumpUntil(
+        toolkit, [&] { return ui::win32::BrowserControlStateOf(browser).requested == c.control; }))
+        << c.address << " reached the control as "
+        << ui::win32::BrowserControlStateOf(browser).requested;
+    EXPECT_EQ(ui::win32::BrowserControlStateOf(browser).location, c.control);
+    EXPECT_NO_THROW(browser.Stop());
+  }
+}
+
+// The area's position within the form, as the window system has it.
+RECT ChildRect(HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST_F(PeersTest, BrowserControlFollowsItsBounds) {
+  ui::TWebBrowser browser(form, "WebBrowser1");
+  browser.SetBounds(-56, 0, 801, 81);  // wider than its form, as the music strip's
+  browser.Navigate("about:blank");
+  HWND control = ui::win32::BrowserControlStateOf(browser).window;
+  ASSERT_NE(control, nullptr);
+  const struct {
+    int left, top, width, height;
+  } bounds[] = {{-56, 0, 801, 81}, {10, 20, 300, 150}, {0, 0, 657, 445}};
+  for (const auto& b : bounds) {
+    browser.SetBounds(b.left, b.top, b.width, b.height);
+    const RECT area = ChildRect(Window(browser));
+    EXPECT_EQ(area.left, b.left);
+    EXPECT_EQ(area.top, b.top);
+    EXPECT_EQ(area.right - area.left, b.width);
+    EXPECT_EQ(area.bottom - area.top, b.height);
+    RECT inner;
+    GetWindowRect(control, &inner);  // the control takes the whole area
+    EXPECT_EQ(inner.right - inner.left, b.width) << b.width;
+    EXPECT_EQ(inner.bottom - inner.top, b.height) << b.height;
+  }
+  // The control lies in the area and hides with it (the form stays hidden: showing a window
+  // without a window manager takes Wine seconds).
+  EXPECT_NE(IsChild(Window(browser), control), FALSE);
+  browser.SetVisible(false);
+  EXPECT_EQ(Style(Window(browser)) & WS_VISIBLE, 0u);
+  browser.SetVisible(true);
+  EXPECT_NE(Style(Window(browser)) & WS_VISIBLE, 0u);
+}
+
+// Where the system gives no control (here: a thread that has chosen the free-threaded kind of
+// COM, where the control cannot live), the area stays blank and everything else works on.
+TEST_F(PeersTest, BrowserWithoutControlIsBlankAndStillHandsOnOtherSchemes) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+  std::vector<std::string> external;
+  toolkit.SetOpenExternal([&](const std::string& address) { external.push_back(address); });
+  {
+    ui::TWebBrowser browser(form, "WebBrowser1");
+    browser.SetBounds(0, 0, 100, 50);
+    EXPECT_NO_THROW(browser.Navigate("http://127.0.0.1:9/"));
+    EXPECT_NO_THROW(browser.Stop());
+    EXPECT_EQ(ui::win32::BrowserControlStateOf(browser).window, nullptr);
+    ASSERT_NE(Window(browser), nullptr);  // the blank area
+    EXPECT_NE(Style(Window(browser)) & WS_VISIBLE, 0u);
+    browser.SetBounds(5, 5, 50, 20);  // no control to follow
+    browser.Navigate("tencent://message/?uin=1");
+    EXPECT_EQ(external, std::vector<std::string>{"tencent://message/?uin=1"});
+  }
+  CoUninitialize();
+}
+
+TEST(WebBrowser, SchemesShownByTheControl) {
+  const struct {
+    const char* address;
+    bool shown;
+  } cases[] = {
+      {"http://a/", true},   {"HTTPS://a/", true},
+      {"about:blank", true}, {"file:///C:/a.htm", true},
+      {"C:\\a.htm", true},   {"", true},
+      {"index.htm", true},   {"tencent://message/?uin=1", false},
+      {"mms://a/b", false},  {"rtsp://a/b", false},
+      {"mailto:a@b", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ui::win32::DisplayedScheme(c.address), c.shown) << c.address;
 }
 
 }  // namespace

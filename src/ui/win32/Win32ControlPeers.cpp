@@ -1,10 +1,10 @@
 // The peers of the controls inside a form: labels, images and bevels drawn by the window they
-// lie in; buttons, text boxes, progress bars and browsers with windows of the system's classes.
+// lie in; buttons, text boxes and progress bars with windows of the system's classes
+// (the browser is in Win32WebBrowser.cpp).
 #include "os/win32/WindowsApi.h"
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "os/Resources.h"
@@ -352,32 +352,6 @@ class ProgressBarPeer : public IPeer, public WindowedPeer {
   TProgressBar& bar_;
 };
 
-// Whether a page shows addresses of this scheme itself; others go to their handler.
-bool DisplayedScheme(const std::string& address) {
-  const std::size_t colon = address.find(':');
-  if (colon == std::string::npos) return true;
-  std::string scheme = address.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  for (const char* shown : {"http", "https", "about", "file", "ftp", "res", "javascript"}) {
-    if (scheme == shown) return true;
-  }
-  return false;
-}
-
-// The browser's area: blank for now; addresses it would not display go to their handler.
-class WebBrowserPeer : public IWebBrowserPeer, public WindowedPeer {
- public:
-  WebBrowserPeer(Win32Toolkit& toolkit, TWebBrowser& browser)
-      : WindowedPeer(toolkit, browser, WC_STATICW, SS_WHITERECT, 0) {}
-  void Changed(TProp what) override { ApplyCommon(what); }
-  void Navigate(const std::string& address) override {
-    if (!DisplayedScheme(address)) toolkit_.OpenExternal(address);
-  }
-  void Stop() override {}
-};
-
 }  // namespace
 
 std::unique_ptr<IPeer> MakeLabelPeer(Win32Toolkit& toolkit, TLabel& label) {
@@ -400,9 +374,6 @@ std::unique_ptr<IPeer> MakeMemoPeer(Win32Toolkit& toolkit, TMemo& memo) {
 }
 std::unique_ptr<IPeer> MakeProgressBarPeer(Win32Toolkit& toolkit, TProgressBar& bar) {
   return std::make_unique<ProgressBarPeer>(toolkit, bar);
-}
-std::unique_ptr<IWebBrowserPeer> MakeWebBrowserPeer(Win32Toolkit& toolkit, TWebBrowser& browser) {
-  return std::make_unique<WebBrowserPeer>(toolkit, browser);
 }
 
 }  // namespace ui::win32

@@ -10,6 +10,7 @@
 #include "ui/Form.h"
 #include "ui/win32/Win32NotifyArea.h"
 #include "ui/win32/Win32Peers.h"
+#include "ui/win32/Win32WebBrowser.h"
 
 namespace ui::win32 {
 
@@ -214,6 +215,7 @@ bool Win32Toolkit::Dispatch(MSG& msg) {
     PostQuitMessage(static_cast<int>(msg.wParam));
     return false;
   }
+  if (DispatchBrowserKey(msg)) return true;  // a page's keys are the page's
   if (msg.message == WM_KEYDOWN && DialogKey(msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
