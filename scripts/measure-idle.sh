@@ -37,22 +37,20 @@ for state in "${states[@]}"; do
   sleep "$seconds"
   snapshot >"$after"
   echo "== $state: over $seconds s with only the bar shown"
-  # Threads that ended or began meanwhile count from zero.
-  join -j 1 -a 2 -e 0 -o 2.1,2.2,2.3,2.4,2.5,1.4,1.5 \
-    <(awk '{print $1 ":" $2, $0}' "$before" | sort) <(awk '{print $1 ":" $2, $0}' "$after" | sort) |
-    awk -v hz="$hz" -v main="$pid" -v s="$seconds" '
-      { w = $4 - $6; c = ($5 - $7) * 1000 / hz
-        proc = ($1 == main) ? "program" : "web engine " $1
-        pw[proc] += w; pc[proc] += c; tw += w; tc += c
-        if (w > 0) threads[proc " / " $3 " (" $2 ")"] = w }
-      END {
-        for (p in pw) printf "  %-24s %7d wake-ups (%.1f/s)  %6.0f ms CPU\n", p, pw[p], pw[p] / s, pc[p]
-        printf "  %-24s %7d wake-ups (%.1f/s)  %6.0f ms CPU\n", "all", tw, tw / s, tc
-        n = 0; for (t in threads) line[n++] = threads[t] " " t
-        print "  busiest threads:"
-        cmd = "sort -rn | head -n 8 | sed \"s/^/    /\""
-        for (i = 0; i < n; i++) print line[i] | cmd
-        close(cmd) }'
+  # Threads that began meanwhile count from zero.
+  awk -v hz="$hz" -v main="$pid" -v s="$seconds" '
+    NR == FNR { w0[$1 " " $2] = $4; c0[$1 " " $2] = $5; next }
+    { k = $1 " " $2; w = $4 - w0[k]; c = ($5 - c0[k]) * 1000 / hz
+      proc = ($1 == main) ? "program" : "web engine " $1
+      pw[proc] += w; pc[proc] += c; tw += w; tc += c
+      if (w > 0 || c > 0) printf "%d %.0f %s %s (%s)\n", w, c, proc, $3, $2 >"/dev/stderr" }
+    END {
+      for (p in pw) printf "  %-22s %7d wake-ups (%6.1f/s)  %6.0f ms CPU\n", p, pw[p], pw[p] / s, pc[p]
+      printf "  %-22s %7d wake-ups (%6.1f/s)  %6.0f ms CPU\n", "all", tw, tw / s, tc }' \
+    "$before" "$after" 2>"$before.threads"
+  echo "  busiest threads (wake-ups, CPU ms, process, thread):"
+  sort -rn "$before.threads" | head -n 10 | sed 's/^/    /'
+  rm -f "$before.threads"
   rm -f "$before" "$after"
   stop_program
 done

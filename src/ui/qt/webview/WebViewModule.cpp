@@ -29,16 +29,17 @@ class Page : public QWebEnginePage {
 };
 
 // What becomes of a page once it has loaded in a hidden window, and again when its window is
-// hidden: frozen (the default: its scripts' timers and animations stop, so the idle program does
-// not wake for them; shown again, it goes on at once), discarded (its renderer's memory is given
-// back and the page is loaded again, from the cache, when shown) or left active.
-// TELVIX_HIDDEN_PAGES=active|frozen|discarded chooses another, for measuring what each costs.
+// hidden: discarded (the default: its renderer's memory is given back, its scripts' timers and
+// animations stop, and the page is loaded again, from the cache, when its window shows), frozen
+// (the renderer keeps the page but runs nothing; shown again, it goes on at once) or left
+// active. TELVIX_HIDDEN_PAGES=active|frozen|discarded chooses another, for measuring what each
+// costs (scripts/measure-portal.sh, scripts/measure-idle.sh).
 QWebEnginePage::LifecycleState HiddenPageState() {
   static const QWebEnginePage::LifecycleState state = [] {
     const QByteArray chosen = qgetenv("TELVIX_HIDDEN_PAGES");
     if (chosen == "active") return QWebEnginePage::LifecycleState::Active;
-    if (chosen == "discarded") return QWebEnginePage::LifecycleState::Discarded;
-    return QWebEnginePage::LifecycleState::Frozen;
+    if (chosen == "frozen") return QWebEnginePage::LifecycleState::Frozen;
+    return QWebEnginePage::LifecycleState::Discarded;
   }();
   return state;
 }
