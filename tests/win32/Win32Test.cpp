@@ -445,6 +445,7 @@ TEST_F(PeersTestNotifyArea, TheIconIsAddedAgainWhenTheTaskbarIsCreatedAnew) {
 
   icon.reset();  // the icon leaves with its component
   EXPECT_FALSE(present());
+}
 
 // Pumps messages until `done` holds or about five seconds have passed.
 template <typename Done>
