@@ -122,19 +122,59 @@ class PeersTest : public testing::Test {
     GetWindowTextW(window, buffer, 256);
     return Narrow(buffer);
   }
+  // What a window draws of its client area (WM_PRINTCLIENT), to read pixels from.
+  class Printed {
+   public:
+    Printed(HWND window, int width, int height) {
+      HDC screen = GetDC(nullptr);
+      dc_ = CreateCompatibleDC(screen);
+      bitmap_ = CreateCompatibleBitmap(screen, width, height);
+      old_ = SelectObject(dc_, bitmap_);
+      ReleaseDC(nullptr, screen);
+      SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+    }
+    Printed(const Printed&) = delete;
+    Printed& operator=(const Printed&) = delete;
+    ~Printed() {
+      SelectObject(dc_, old_);
+      DeleteObject(bitmap_);
+      DeleteDC(dc_);
+    }
+    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+    // How many pixels of the rectangle have the colour.
+    int Count(const RECT& r, COLORREF colour) const {
+      int n = 0;
+      for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) n += At(x, y) == colour ? 1 : 0;
+      }
+      return n;
+    }
+
+   private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+  };
   // The form's client area as its window draws it.
   COLORREF PixelAt(int x, int y) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, form.Width(), form.Height());
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageW(Window(form), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    const COLORREF pixel = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixel;
+    return Printed(Window(form), form.Width(), form.Height()).At(x, y);
+  }
+  // The hint the program's tooltip control has for a point of a window; none without a tool.
+  std::optional<std::string> HintAt(HWND window, POINT p) {
+    TTHITTESTINFOW hit{};
+    hit.hwnd = window;
+    hit.pt = p;
+    hit.ti.cbSize = sizeof hit.ti;
+    HWND tips = toolkit.HintWindow();
+    if (SendMessageW(tips, TTM_HITTESTW, 0, reinterpret_cast<LPARAM>(&hit)) == FALSE) return {};
+    wchar_t text[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = hit.ti.hwnd;
+    tool.uId = hit.ti.uId;
+    tool.lpszText = text;
+    SendMessageW(tips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+    return Narrow(text);
   }
   // The glyph's pixel one in from its top-left corner, as the bitmap holds it.
   static COLORREF RedOfCloseGlyph() {
@@ -206,6 +246,123 @@ TEST_F(PeersTest, LabelsAndImagesAreDrawnByTheirForm) {
   EXPECT_EQ(PixelAt(61, 11), RGB(255, 255, 255));
   // A label has no window of its own.
   EXPECT_EQ(Window(label), nullptr);
+}
+
+TEST_F(PeersTest, HintsAreToolTipsOfTheControlsTheyBelongTo) {
+  ui::TLabel label(form, "Label3");
+  label.SetBounds(10, 10, 40, 12);
+  ui::TButton button(form, "Button1");
+  button.SetBounds(60, 30, 50, 20);
+  button.SetHint("确定");
+  HWND window = Window(form);
+  const POINT onLabel{15, 15};
+  const POINT onButton{5, 5};                        // in the button's own window
+  EXPECT_EQ(HintAt(window, onLabel), std::nullopt);  // no hint yet
+  label.SetHint("Morvane软件");
+  EXPECT_EQ(HintAt(window, onLabel), "Morvane软件");
+  EXPECT_EQ(HintAt(Window(button), onButton), "确定");
+
+  label.SetHint("Morvane软件工作室");  // a new text
+  EXPECT_EQ(HintAt(window, onLabel), "Morvane软件工作室");
+  label.SetBounds(10, 40, 40, 12);  // the tool follows the label
+  EXPECT_EQ(HintAt(window, onLabel), std::nullopt);
+  EXPECT_EQ(HintAt(window, POINT{15, 45}), "Morvane软件工作室");
+  label.SetVisible(false);  // a hidden label shows no hint
+  EXPECT_EQ(HintAt(window, POINT{15, 45}), std::nullopt);
+  label.SetVisible(true);
+  EXPECT_EQ(HintAt(window, POINT{15, 45}), "Morvane软件工作室");
+  label.SetHint("Morvane软件工作室", false);  // ShowHint off
+  EXPECT_EQ(HintAt(window, POINT{15, 45}), std::nullopt);
+  button.SetHint("");
+  EXPECT_EQ(HintAt(Window(button), onButton), std::nullopt);
+
+  {
+    ui::TImage image(form, "Image1");
+    image.SetBounds(80, 5, 16, 16);
+    image.SetHint("关闭");
+    EXPECT_EQ(HintAt(window, POINT{85, 10}), "关闭");
+  }
+  EXPECT_EQ(HintAt(window, POINT{85, 10}), std::nullopt);  // gone with its control
+}
+
+TEST_F(PeersTest, PicturesDrawWithTheirTransparency) {
+  form.SetColor(ui::clBlue);
+  ui::TImage image(form, "Image1");
+  image.SetBounds(10, 10, 32, 32);
+  image.SetPicture("upgrade/question.png", false);
+  EXPECT_EQ(PixelAt(10, 10), RGB(0, 0, 255));      // a transparent corner: the form shows
+  EXPECT_EQ(PixelAt(26, 26), RGB(255, 255, 255));  // the picture's opaque white
+  image.SetPicture("upgrade/question.png", true);
+  image.SetBounds(10, 10, 64, 64);  // stretched: twice the size
+  EXPECT_EQ(PixelAt(42, 42), RGB(255, 255, 255));
+  EXPECT_EQ(PixelAt(11, 11), RGB(0, 0, 255));
+
+  // A bitmap button's glyph: its bottom-left colour is the background, which does not show.
+  const COLORREF glyphBackground = RGB(0xD4, 0xD0, 0xC8);
+  const COLORREF glyphBlue = RGB(0x3A, 0x6E, 0xA5);
+  ASSERT_NE(ui::win32::ToColorRef(ui::clBtnFace), glyphBackground);
+  ui::TButton button(form, "BitBtn1");
+  button.SetBounds(0, 0, 59, 22);
+  button.SetCaption("聊天");
+  const RECT all{0, 0, 59, 22};
+  const auto count = [&](COLORREF colour) {
+    return Printed(Window(button), 59, 22).Count(all, colour);
+  };
+  EXPECT_EQ(count(glyphBlue), 0);
+  button.SetGlyph("skin/chat.bmp");
+  EXPECT_GT(count(glyphBlue), 20);
+  EXPECT_EQ(count(glyphBackground), 0);
+  button.SetGlyph("");
+  EXPECT_EQ(count(glyphBlue), 0);
+
+  // A form's icon from a PNG family: the member drawn for each size.
+  form.SetIcon("icons/telvix-32.png");
+  for (const auto& [which, size] :
+       {std::pair<WPARAM, int>{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {
+    auto icon = reinterpret_cast<HICON>(SendMessageW(Window(form), WM_GETICON, which, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_NE(GetIconInfo(icon, &info), FALSE);
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, GetSystemMetrics(size));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+  }
+}
+
+// A font whose line is taller than a 12-pixel label (WenQuanYi Zen Hei's is 16 pixels, the
+// designed 宋体's 12) still shows its characters whole there: as much of them as in a label of
+// room enough.
+TEST_F(PeersTest, LabelsShowWholeCharactersOfATallerFont) {
+  ui::TFont font;
+  font.Name = "WenQuanYi Zen Hei Sharp";
+  font.Height = 12;
+  font.Charset = GB2312_CHARSET;  // the system's own name for it
+  font.Color = ui::clBlack;
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, toolkit.Font(font));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(screen, LF_FACESIZE, face);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  if (std::wstring(face) != L"WenQuanYi Zen Hei Sharp") GTEST_SKIP() << "no WenQuanYi Zen Hei";
+  EXPECT_GT(metrics.tmHeight, 12);
+
+  ui::TLabel tall(form, "Label1");
+  tall.SetBounds(0, 0, 60, 30);
+  ui::TLabel label(form, "Label2");
+  label.SetBounds(60, 0, 60, 12);
+  for (ui::TLabel* l : {&tall, &label}) {
+    l->SetFont(font);
+    l->SetCaption("上网速度");
+  }
+  Printed shown(Window(form), form.Width(), form.Height());
+  const int whole = shown.Count(RECT{0, 0, 60, 30}, RGB(0, 0, 0));
+  EXPECT_GT(whole, 40);
+  EXPECT_EQ(shown.Count(RECT{60, 0, 120, 12}, RGB(0, 0, 0)), whole);
 }
 
 TEST_F(PeersTest, WindowedControlsFollowTheirProperties) {

@@ -12,11 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
-#include "os/Resources.h"
 #include "os/win32/WideText.h"
 #include "ui/win32/Win32Peers.h"
 
@@ -39,43 +37,6 @@ constexpr std::array<std::pair<UINT, TTrayMessage>, 8> kMouseMessages{{
     {WM_MBUTTONDOWN, TTrayMessage::MButtonDown},
     {WM_MBUTTONUP, TTrayMessage::MButtonUp},
 }};
-
-// The picture of a family drawn for each size ("icons/telvix-64.png", "icons/telvix-16.png")
-// that has the given size; the named one itself when the family has no such member.
-std::string MemberOfSize(const std::string& name, int size) {
-  const std::size_t dash = name.rfind('-');
-  const std::size_t dot = name.rfind('.');
-  if (dash == std::string::npos || dot == std::string::npos || dot < dash) return name;
-  const std::string member = name.substr(0, dash + 1) + std::to_string(size) + name.substr(dot);
-  return os::FindResource(member).empty() ? name : member;
-}
-
-// An icon of the notification area's size from a picture of the resources: a PNG or a BMP.
-// Null when the resource is neither.
-HICON IconFromPicture(const std::string& resource) {
-  const int cx = GetSystemMetrics(SM_CXSMICON);
-  const int cy = GetSystemMetrics(SM_CYSMICON);
-  // A picture drawn for the small size looks better than a large one shrunk.
-  const std::string name = MemberOfSize(resource, cx);
-  const auto bytes = os::FindResource(name);
-  static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() > sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) {
-    // The system reads a PNG as an icon image of its own.
-    return CreateIconFromResourceEx(const_cast<PBYTE>(bytes.data()),
-                                    static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, cx, cy,
-                                    LR_DEFAULTCOLOR);
-  }
-  HBITMAP picture = LoadPicture(name);
-  if (picture == nullptr) return nullptr;
-  BITMAP info;
-  GetObjectW(picture, sizeof info, &info);
-  HBITMAP mask = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);  // all opaque
-  ICONINFO parts{TRUE, 0, 0, mask, picture};
-  HICON icon = CreateIconIndirect(&parts);
-  DeleteObject(mask);
-  DeleteObject(picture);
-  return icon;
-}
 
 class NotifyAreaPeer : public INotifyAreaPeer {
  public:
@@ -135,7 +96,8 @@ class NotifyAreaPeer : public INotifyAreaPeer {
     if (icon != iconName_ || icon_ == nullptr) {
       if (icon_ != nullptr) DestroyIcon(icon_);
       iconName_ = icon;
-      icon_ = IconFromPicture(icon);
+      // The icon of the notification area's size.
+      icon_ = IconFromPicture(icon, GetSystemMetrics(SM_CXSMICON));
       // Without a picture of its own the icon shows the program's.
       if (icon_ == nullptr) {
         icon_ = static_cast<HICON>(LoadImageW(toolkit_.Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON,
