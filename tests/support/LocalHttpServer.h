@@ -1,11 +1,22 @@
-// An HTTP server inside the test process, on 127.0.0.1 and a port the system picks.
+// An HTTP server inside the test process, on 127.0.0.1 and a port the system picks: cpp-httplib
+// on Linux, MiniHttpServer.h on Windows, with the same interface (web::Server, web::Request …).
 #pragma once
-
-#include <httplib.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+
+#ifdef _WIN32
+#include "support/MiniHttpServer.h"
+namespace fake {
+namespace web = fake::mini;
+}
+#else
+#include <httplib.h>
+namespace fake {
+namespace web = httplib;
+}
+#endif
 
 namespace fake {
 
@@ -35,7 +46,7 @@ class LocalHttpServer {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
 
-  httplib::Server server;
+  web::Server server;
 
  private:
   int port_ = 0;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "os/win32/CngCrypto.h"
 #include "os/win32/CommandLine.h"
 #include "os/win32/WideText.h"
 #include "os/win32/Win32Services.h"
@@ -101,7 +102,7 @@ TEST(Crypto, Sha256OfKnownText) {
   const os::Sha256Digest digest = crypto.Sha256("abc");
   EXPECT_EQ(digest[0], 0xBA);
   EXPECT_EQ(digest[31], 0xAD);
-  EXPECT_FALSE(crypto.IsValidPublicKey("anything"));  // not available yet: refused
+  EXPECT_FALSE(crypto.IsValidPublicKey("anything"));  // no key: refused
 }
 
 class PeersTest : public testing::Test {

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "os/win32/CngCrypto.h"
 #include "os/win32/Win32Services.h"
+#include "os/win32/WinInetTransport.h"
 
 namespace os::win32 {
 
@@ -17,7 +19,7 @@ Platform MakePlatform() {
   platform.timeZone = std::make_shared<Win32TimeZone>();
   platform.crypto = std::make_shared<CngCrypto>();
   platform.text = std::make_shared<Win32TextCodec>();
-  platform.http = std::make_shared<UnavailableHttpTransport>();
+  platform.http = std::make_shared<WinInetTransport>();
   platform.threads = std::make_shared<Win32ThreadScheduler>();
   return platform;
 }

@@ -101,20 +101,4 @@ class Win32ThreadScheduler : public IThreadScheduler {
   std::optional<int> Priority(std::int64_t threadId) override;
 };
 
-// SHA-256 through the system's CNG; signature checks are not available yet: every key and
-// signature is refused, so a build that knows its publisher's key installs nothing.
-class CngCrypto : public ICrypto {
- public:
-  std::unique_ptr<ISha256> NewSha256() override;
-  bool IsValidPublicKey(std::string_view publicKey) override;
-  bool VerifyEcdsaP256(std::string_view publicKey, std::string_view message,
-                       std::span<const std::uint8_t> signature) override;
-};
-
-// No HTTP yet: every request fails to be set up, as without any network.
-class UnavailableHttpTransport : public IHttpTransport {
- public:
-  std::unique_ptr<IHttpExchange> Open(const HttpRequest& request, IHttpProgress* progress) override;
-};
-
 }  // namespace os::win32

@@ -1,8 +1,6 @@
-// The small services: network interfaces, the time zone, GBK text, thread priorities, and the
-// stand-ins for signatures and HTTP.
+// The small services: network interfaces, the time zone, GBK text and thread priorities.
 #include "os/win32/WindowsApi.h"
 
-#include <bcrypt.h>
 #include <iphlpapi.h>
 
 #include <vector>
@@ -105,61 +103,6 @@ std::optional<int> Win32ThreadScheduler::Priority(std::int64_t threadId) {
   CloseHandle(thread);
   if (priority == THREAD_PRIORITY_ERROR_RETURN) return std::nullopt;
   return priority;
-}
-
-namespace {
-
-class CngSha256 : public ISha256 {
- public:
-  CngSha256() {
-    if (BCryptOpenAlgorithmProvider(&algorithm_, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0) {
-      throw std::runtime_error("SHA-256 is not available");
-    }
-    Restart();
-  }
-  ~CngSha256() override {
-    if (hash_ != nullptr) BCryptDestroyHash(hash_);
-    BCryptCloseAlgorithmProvider(algorithm_, 0);
-  }
-  CngSha256(const CngSha256&) = delete;
-  CngSha256& operator=(const CngSha256&) = delete;
-  void Update(std::span<const std::uint8_t> data) override {
-    // BCryptHashData takes a non-const pointer but only reads.
-    BCryptHashData(hash_, const_cast<PUCHAR>(data.data()), static_cast<ULONG>(data.size()), 0);
-  }
-  Sha256Digest Finish() override {
-    Sha256Digest digest{};
-    BCryptFinishHash(hash_, digest.data(), static_cast<ULONG>(digest.size()), 0);
-    Restart();
-    return digest;
-  }
-
- private:
-  void Restart() {
-    if (hash_ != nullptr) BCryptDestroyHash(hash_);
-    hash_ = nullptr;
-    if (BCryptCreateHash(algorithm_, &hash_, nullptr, 0, nullptr, 0, 0) < 0) {
-      throw std::runtime_error("SHA-256 is not available");
-    }
-  }
-  BCRYPT_ALG_HANDLE algorithm_ = nullptr;
-  BCRYPT_HASH_HANDLE hash_ = nullptr;
-};
-
-}  // namespace
-
-std::unique_ptr<ISha256> CngCrypto::NewSha256() { return std::make_unique<CngSha256>(); }
-
-bool CngCrypto::IsValidPublicKey(std::string_view /*publicKey*/) { return false; }
-
-bool CngCrypto::VerifyEcdsaP256(std::string_view /*publicKey*/, std::string_view /*message*/,
-                                std::span<const std::uint8_t> /*signature*/) {
-  return false;
-}
-
-std::unique_ptr<IHttpExchange> UnavailableHttpTransport::Open(const HttpRequest& /*request*/,
-                                                              IHttpProgress* /*progress*/) {
-  return nullptr;
 }
 
 }  // namespace os::win32

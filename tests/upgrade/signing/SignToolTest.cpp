@@ -1,4 +1,5 @@
-// telvix-sign run in-process on real files, and the OpenSSL implementation of os/Crypto.h.
+// telvix-sign run in-process on real files; the shared cases of CryptoCases.cpp over the OpenSSL
+// implementation of os/Crypto.h.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,25 +16,26 @@
 #include "tools/sign/SignTool.h"
 #include "upgrade/InfoFile.h"
 #include "upgrade/SignedInfo.h"
+#include "upgrade/signing/CryptoCases.h"
 
-namespace {
+namespace crypto_test {
 
-os::ICrypto& Crypto() {
+os::ICrypto& CryptoUnderTest() {
   static os::posix::OpenSslCrypto crypto;
   return crypto;
 }
 
+}  // namespace crypto_test
+
+namespace {
+
+using crypto_test::kP384PublicKey;
+
+os::ICrypto& Crypto() { return crypto_test::CryptoUnderTest(); }
+
 namespace fs = std::filesystem;
 using telvix::TSignedInfoStatus;
 
-// A P-384 key and an RSA key: well-formed, but not the kind the program accepts.
-constexpr const char* kP384PublicKey =
-    "MHYwEAYHKoZIzj0CAQYFK4EEACIDYgAErBE7UHXa45ZCg6xQMUAePuta9rF68lv0fCEd6Avg5b5TXqMZEC3HmtxsCH5"
-    "La4/+ymviozuwsaR/PRgwXqqygAE813jj0ipE8OexvLusiZaq5MP8plFtpap3dIYvLiyw";
-constexpr const char* kRsaPublicKey =
-    "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQDTyM6/GLmZ0aBfXAcEJEv+RrNTNXGa1eagKyUamOl658r1mFfBpEky"
-    "vuP11T2SAkFtbGFdTBZPLfnKxiW4YgLr7NxKHyOZd4BTauxxf4suGbOV9jdt52lCiHwgZjIVxG67NRcGqTGu7I5iLUXu"
-    "qRYqZcZ+VhQmnBucMn4tkL7bIQIDAQAB";
 constexpr const char* kP384PrivateKey =
     "-----BEGIN EC PRIVATE KEY-----\n"
     "MIGkAgEBBDC1qmd3rksSSsxe0XmSN97Zzyfol0/fB9Tit0oMuHF+aJEyrtXrov2+\n"
@@ -115,30 +117,6 @@ class SignTool : public ::testing::Test {
 
   fs::path dir_;
 };
-
-TEST(SigningCrypto, Sha256MatchesKnownDigestsInOnePieceAndInMany) {
-  EXPECT_EQ(telvix::ToHex(Crypto().Sha256(std::string_view(""))),
-            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(telvix::ToHex(Crypto().Sha256(std::string_view("abc"))),
-            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  const std::string text = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-  const std::unique_ptr<os::ISha256> pieces = Crypto().NewSha256();
-  os::ISha256& hasher = *pieces;
-  for (char c : text) hasher.Update(std::string_view(&c, 1));
-  EXPECT_EQ(telvix::ToHex(hasher.Finish()),
-            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-  // Finish starts again empty.
-  EXPECT_EQ(hasher.Finish(), Crypto().Sha256(std::string_view("")));
-}
-
-TEST(SigningCrypto, OnlyP256KeysInTheirOneLineFormAreAccepted) {
-  EXPECT_FALSE(Crypto().IsValidPublicKey(kP384PublicKey));
-  EXPECT_FALSE(Crypto().IsValidPublicKey(kRsaPublicKey));
-  EXPECT_FALSE(Crypto().IsValidPublicKey(""));
-  EXPECT_FALSE(Crypto().IsValidPublicKey("not base64!"));
-  const std::vector<std::uint8_t> junk{0x30, 0x06, 0x02, 0x01, 0x01, 0x02, 0x01, 0x01};
-  EXPECT_FALSE(Crypto().VerifyEcdsaP256(kP384PublicKey, "message", junk));
-}
 
 TEST_F(SignTool, KeygenSignVerifyRoundTripKeepsTheFileReadableAsBefore) {
   const std::string publicKey = Keygen("key.pem", "key.pub");
