@@ -1,10 +1,10 @@
 // The web-view module: Qt WebEngine views in one shared profile.
 #include <QDesktopServices>
 #include <QUrl>
-#include <QtGlobal>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QtGlobal>
 
 #include "ui/qt/webview/WebViewApi.h"
 
