@@ -11,7 +11,7 @@ windows=false
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
              clang-format clang-tidy clang libclang-rt-14-dev libssl-dev curl
-             g++-mingw-w64-i686-posix wine wine32:i386 icewm locales
+             g++-mingw-w64-i686-posix wine wine32:i386 nsis icewm locales
              dpkg-dev lintian appstream desktop-file-utils)
   windows=true
 fi

@@ -87,13 +87,14 @@ bash scripts/fuzz.sh
 echo "== the Windows program (telvix.exe), the core and their tests for 32-bit Windows, under Wine"
 wine_start=$SECONDS
 cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_QT=OFF $werror \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake
+  $local_portal -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake
 cmake --build build/win32
 # Headless, quiet, and without the prompts for Wine's optional .NET and HTML engines.
 wine_env=(WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=")
 env -u DISPLAY "${wine_env[@]}" ctest --test-dir build/win32 --output-on-failure -LE display
 # The Win32 windows and the program end to end on a virtual display, its self-upgrade included
-# (screenshots of the bar, a menu and the upgrade's question and wizard in build/win32/screenshots).
+# (screenshots of the bar, a menu, a portal window and the upgrade's question and wizard in
+# build/win32/screenshots).
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   env "${wine_env[@]}" ctest --test-dir build/win32 --output-on-failure -L display
 echo "the Windows stage took $((SECONDS - wine_start)) s"

@@ -9,7 +9,9 @@ db=$build/compile_commands.json
 git ls-files 'src/*.cpp' 'tests/*.cpp' | while IFS= read -r f; do
   case $f in
     src/os/win32/* | src/ui/win32/* | src/app/main_win32.cpp | src/app/main_helper_win32.cpp | \
-    tests/win32/* | tests/upgrade/Win32*)
+      tests/win32/* | tests/e2e/win32_* | tests/upgrade/Win32* | \
+      tests/upgrade/lang/StringResourcesTest.cpp | tests/upgrade/transport/WinInetHttpTest.cpp | \
+      tests/upgrade/signing/CngCryptoTest.cpp)
       grep -qF "\"file\": \"$PWD/$f\"" "$db" || continue ;;
   esac
   echo "$f"

@@ -12,10 +12,12 @@
 #include "app/Composition.h"
 #include "app/ProgramArguments.h"
 #include "os/Resources.h"
+#include "os/win32/ResourceStrings.h"
 #include "os/win32/WideText.h"
 #include "os/win32/Win32Platform.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32Toolkit.h"
+#include "upgrade/lang/LanguageTables.h"
 
 namespace os {
 extern const EmbeddedResource kProgramResources[];  // generated: the program's own resources
@@ -81,6 +83,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
       break;
   }
   os::RegisterResources(os::kProgramResources);
+  // The upgrade's texts are the program's string resources, where a translator may change them.
+  telvix::SetTableStringReader(&os::win32::LoadResourceString);
   ui::win32::Win32Toolkit toolkit(instance);
   ui::TApplication app(toolkit);
   const os::Platform platform = os::win32::MakePlatform();

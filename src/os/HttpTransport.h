@@ -55,7 +55,8 @@ class IHttpProgress {
   virtual ~IHttpProgress() = default;
   // A stage, numbered as the classic Internet library numbers them: 10 resolving the name,
   // 11 resolved, 20 connecting, 21 connected, 30 sending the request, 31 sent, 40 receiving
-  // the response, 41 received, 110 redirected.
+  // the response, 41 received, 110 redirected; a transport may pass on the library's other
+  // stages too (60 handle created, 50 closing the connection …).
   virtual void Status(int stage) = 0;
   // The address the exchange is redirected to (reported with stage 110).
   virtual void Redirect(const std::string& url) = 0;

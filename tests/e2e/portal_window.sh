@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program with its second station list served by a local web server (the test build
 # points that portal's host at 127.0.0.1:PORT): the page is fetched at start-up while its
-# window is hidden; "网络电视台1" shows the window and hides the bar; closing the window with its
-# close box brings the bar back and leaves the program running. A normal start prints nothing on
-# the console. Run with QT_XCB_GL_INTEGRATION=none it checks the same on a display without
+# window is hidden; "网络电视台1" shows the window, with that page on screen, and hides the bar;
+# closing the window with its close box brings the bar back and leaves the program running. A
+# normal start prints nothing on the console. Run with QT_XCB_GL_INTEGRATION=none it checks the same on a display without
 # OpenGL, where the pages are drawn in software.
 set -euo pipefail
 program=$1
@@ -19,9 +19,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo '<html><head><meta charset="utf-8"><title>网络电视台</title></head><body>台</body></html>' \
-  >"$site/index.asp"
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$site/log" 2>&1 &
+# A green page, to tell from the screen that it is shown; its script and animation keep running
+# while it is shown, as a portal's do. The server says ".asp" pages are HTML, as the portals' do.
+colour=12ab34
+echo '<html><head><meta charset="utf-8"><title>网络电视台</title><style>body{background:#'$colour'}
+h3{animation:turn 2s linear infinite}@keyframes turn{to{transform:rotate(360deg)}}</style></head>
+<body><h3>台</h3><script>setInterval(function(){document.title=String(Date.now())},100)</script>
+</body></html>' >"$site/index.asp"
+python3 -c '
+import functools, http.server, sys
+handler = http.server.SimpleHTTPRequestHandler
+handler.extensions_map[".asp"] = "text/html"
+http.server.test(functools.partial(handler, directory=sys.argv[2]), port=int(sys.argv[1]),
+                 bind="127.0.0.1")' "$port" "$site" >"$site/log" 2>&1 &
 server=$!
 wait_for_server "$port" || { echo "the server did not start"; exit 1; }
 
@@ -54,6 +64,22 @@ sleep 1
 portal=$(window_named $pid 网络电视台1) || { echo "no window 网络电视台1"; exit 1; }
 mapped "$portal" || { echo "网络电视台1 is not shown"; exit 1; }
 ! mapped "$bar" || { echo "the bar is still shown"; exit 1; }
+# The page loaded while hidden is on screen: hidden, it was put to rest once loaded, and showing
+# its window brings it back.
+read -r px py < <(position "$portal")
+spot="+$((px + 140))+$((py + 300))"
+shown=""
+for _ in $(seq 100); do
+  shown=$(import -window root -crop "1x1$spot" -depth 8 txt:- 2>/dev/null | grep -io "#$colour" || true)
+  [ -n "$shown" ] && break
+  sleep 0.2
+done
+[ -n "$shown" ] || {
+  echo "the page is not on screen in 网络电视台1"
+  import -window root portal-not-shown.png 2>/dev/null || true
+  exit 1
+}
+echo "the page is on screen"
 
 python3 "$here/close_window.py" "$portal"
 sleep 0.8

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Windows program under Wine on the display: the bar "Form1" borderless, 334×77 at (309, 0),
-# the application's taskbar entry titled 网络电视Telvix, and a label's menu opening under the
-# label. Leaves screenshots of the bar and of the open menu in the given folder.
+# kept above other windows, the application's taskbar entry titled 网络电视Telvix, and a label's
+# menu opening under the label. Leaves screenshots of the bar and of the open menu in the given
+# folder.
 #   win32_bar.sh <telvix.exe> <screenshot folder>
-# Needs DISPLAY, Wine (WINEPREFIX may name a private prefix), xdotool, xwininfo and ImageMagick.
+# Needs DISPLAY, Wine (WINEPREFIX may name a private prefix), xdotool, xwininfo, xprop and
+# ImageMagick.
 set -euo pipefail
 exe=$1
 shots=$2
@@ -41,6 +43,9 @@ echo "the bar appeared after $SECONDS s"
 got=$(geometry_of Form1)
 [ "$got" = "334x77+309+0" ] || { echo "FAIL: the bar is $got, not 334x77+309+0"; exit 1; }
 windows | grep -qF '"网络电视Telvix":' || { echo "FAIL: no taskbar entry 网络电视Telvix"; exit 1; }
+# Topmost: Wine gives the window the state that keeps it above ordinary windows.
+xprop -id "$bar" _NET_WM_STATE | grep -qF _NET_WM_STATE_ABOVE ||
+  { echo "FAIL: the bar is not kept above other windows: $(xprop -id "$bar" _NET_WM_STATE)"; exit 1; }
 
 sleep 0.5  # the first paint
 import -window root -crop 354x97+299+0 +repage "$shots/win32-bar.png"

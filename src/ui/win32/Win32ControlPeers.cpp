@@ -1,13 +1,13 @@
 // The peers of the controls inside a form: labels, images and bevels drawn by the window they
-// lie in; buttons, text boxes, progress bars and browsers with windows of the system's classes.
+// lie in; buttons, text boxes and progress bars with windows of the system's classes
+// (the browser is in Win32WebBrowser.cpp).
 #include "os/win32/WindowsApi.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
 
-#include "os/Resources.h"
 #include "os/win32/WideText.h"
 #include "ui/win32/Win32Peers.h"
 
@@ -20,20 +20,6 @@ COLORREF ToColorRef(TColor colour) {
   // The same byte order: red lowest.
   if (IsSystemColor(colour)) return GetSysColor(SystemColorIndex(colour));
   return RGB(RedOf(colour), GreenOf(colour), BlueOf(colour));
-}
-
-HBITMAP LoadPicture(const std::string& resource) {
-  const auto bytes = os::FindResource(resource);
-  BITMAPFILEHEADER file;
-  if (bytes.size() < sizeof file + sizeof(BITMAPINFOHEADER)) return nullptr;
-  std::memcpy(&file, bytes.data(), sizeof file);
-  if (file.bfType != 0x4D42 || file.bfOffBits >= bytes.size()) return nullptr;  // "BM"
-  const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + sizeof file);
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, bytes.data() + file.bfOffBits,
-                                  info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  return bitmap;
 }
 
 std::wstring DisplayText(const std::string& utf8) {
@@ -64,6 +50,25 @@ TShiftState MouseShift(WPARAM keys) {
   return shift;
 }
 
+bool ApplyWindowCommon(HWND window, const TControl& control, HintTool& hint, TProp what) {
+  switch (what) {
+    case TProp::Bounds:
+      MoveWindow(window, control.Left(), control.Top(), control.Width(), control.Height(), TRUE);
+      return true;
+    case TProp::Visible:
+      ShowWindow(window, control.Visible() ? SW_SHOWNOACTIVATE : SW_HIDE);
+      return true;
+    case TProp::Enabled:
+      EnableWindow(window, control.Enabled() ? TRUE : FALSE);
+      return true;
+    case TProp::Hint:
+      hint.Update(window);
+      return true;
+    default:
+      return false;
+  }
+}
+
 namespace {
 
 // --- controls drawn by their parent --------------------------------------------------------
@@ -71,7 +76,8 @@ namespace {
 class GraphicPeer : public IPeer, public Win32Peer {
  public:
   GraphicPeer(Win32Toolkit& toolkit, TControl& control)
-      : Win32Peer(toolkit, control), shown_(Bounds()) {
+      : Win32Peer(toolkit, control), shown_(Bounds()), hint_(toolkit, control) {
+    hint_.Update(nullptr);
     Redraw();
   }
   ~GraphicPeer() override { Redraw(); }
@@ -79,6 +85,9 @@ class GraphicPeer : public IPeer, public Win32Peer {
   void Changed(TProp what) override {
     if (what == TProp::Bounds) Redraw();  // where it was
     shown_ = Bounds();
+    if (what == TProp::Bounds || what == TProp::Visible || what == TProp::Hint) {
+      hint_.Update(nullptr);
+    }
     Reload(what);
     Redraw();
   }
@@ -96,7 +105,18 @@ class GraphicPeer : public IPeer, public Win32Peer {
     if (HWND parent = ParentWindow(control_)) InvalidateRect(parent, &shown_, FALSE);
   }
   RECT shown_;
+  HintTool hint_;
 };
+
+// How far a label's text goes up so that its characters show whole: a font whose line is taller
+// than the label (a stand-in for the designed font with more room above and below its
+// characters, which the designed font's 12 pixels do not have) is raised by half the difference,
+// never by more than the room above its characters.
+int TextRaise(HDC dc, int labelHeight) {
+  TEXTMETRICW metrics;
+  if (GetTextMetricsW(dc, &metrics) == FALSE || metrics.tmHeight <= labelHeight) return 0;
+  return std::min((metrics.tmHeight - labelHeight) / 2, metrics.tmInternalLeading);
+}
 
 class LabelPeer : public GraphicPeer {
  public:
@@ -113,6 +133,7 @@ class LabelPeer : public GraphicPeer {
     const std::wstring text = DisplayText(label_.Caption());
     const UINT flags =
         DT_LEFT | DT_TOP | DT_NOPREFIX | (label_.WordWrap() ? DT_WORDBREAK : DT_SINGLELINE);
+    r.top -= TextRaise(dc, label_.Height());
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flags);
     SelectObject(dc, old);
   }
@@ -126,36 +147,23 @@ class ImagePeer : public GraphicPeer {
   ImagePeer(Win32Toolkit& toolkit, TImage& image) : GraphicPeer(toolkit, image), image_(image) {
     Reload(TProp::Picture);
   }
-  ~ImagePeer() override {
-    if (bitmap_ != nullptr) DeleteObject(bitmap_);
-  }
   void Paint(HDC dc) override {
-    if (bitmap_ == nullptr) return;
-    BITMAP info;
-    GetObjectW(bitmap_, sizeof info, &info);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap_);
+    // A PNG's transparent parts show what lies under the image.
     if (image_.Stretch()) {
-      SetStretchBltMode(dc, HALFTONE);
-      StretchBlt(dc, image_.Left(), image_.Top(), image_.Width(), image_.Height(), source, 0, 0,
-                 info.bmWidth, info.bmHeight, SRCCOPY);
+      picture_->Draw(dc, image_.Left(), image_.Top(), image_.Width(), image_.Height());
     } else {
-      BitBlt(dc, image_.Left(), image_.Top(), info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+      picture_->Draw(dc, image_.Left(), image_.Top(), picture_->Width(), picture_->Height());
     }
-    SelectObject(source, old);
-    DeleteDC(source);
   }
 
  protected:
   void Reload(TProp what) override {
-    if (what != TProp::Picture) return;
-    if (bitmap_ != nullptr) DeleteObject(bitmap_);
-    bitmap_ = LoadPicture(image_.Picture());
+    if (what == TProp::Picture) picture_ = std::make_unique<Picture>(image_.Picture());
   }
 
  private:
   TImage& image_;
-  HBITMAP bitmap_ = nullptr;
+  std::unique_ptr<Picture> picture_;
 };
 
 // An etched line along the top edge.
@@ -183,33 +191,22 @@ class WindowedPeer : public Win32Peer {
                         ParentWindow(control), nullptr, toolkit.Instance(), nullptr);
     SetPeerOfWindow(window_, this);
     ApplyFont();
+    hint_.Update(window_);
   }
   ~WindowedPeer() override {
+    hint_.Remove();
     SetPeerOfWindow(window_, nullptr);
     DestroyWindow(window_);
   }
   HWND Handle() const override { return window_; }
 
  protected:
-  // The properties every control has; any other repaints.
+  // The properties every control has and its font; any other repaints.
   void ApplyCommon(TProp what) {
-    switch (what) {
-      case TProp::Bounds:
-        MoveWindow(window_, control_.Left(), control_.Top(), control_.Width(), control_.Height(),
-                   TRUE);
-        break;
-      case TProp::Visible:
-        ShowWindow(window_, control_.Visible() ? SW_SHOWNOACTIVATE : SW_HIDE);
-        break;
-      case TProp::Enabled:
-        EnableWindow(window_, control_.Enabled() ? TRUE : FALSE);
-        break;
-      case TProp::Font:
-        ApplyFont();
-        break;
-      default:
-        InvalidateRect(window_, nullptr, TRUE);
-        break;
+    if (what == TProp::Font) {
+      ApplyFont();
+    } else if (!ApplyWindowCommon(window_, control_, hint_, what)) {
+      InvalidateRect(window_, nullptr, TRUE);
     }
   }
   void ApplyFont() {
@@ -235,6 +232,7 @@ class WindowedPeer : public Win32Peer {
 
   HWND window_;
   bool settingText_ = false;  // the program sets the text: no typing to report
+  HintTool hint_{toolkit_, control_};
 };
 
 class ButtonPeer : public IPeer, public WindowedPeer {
@@ -243,6 +241,10 @@ class ButtonPeer : public IPeer, public WindowedPeer {
       : WindowedPeer(toolkit, button, WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, 0), button_(button) {
     Changed(TProp::Caption);
     Changed(TProp::DefaultButton);
+    Changed(TProp::Picture);
+  }
+  ~ButtonPeer() override {
+    if (glyph_ != nullptr) ImageList_Destroy(glyph_);
   }
   void Changed(TProp what) override {
     switch (what) {
@@ -256,8 +258,10 @@ class ButtonPeer : public IPeer, public WindowedPeer {
       case TProp::Focus:
         SetFocus(window_);
         break;
+      case TProp::Picture:
+        ApplyGlyph();
+        break;
       case TProp::CancelButton:
-      case TProp::Picture:  // the glyph is not shown yet
         break;
       default:
         ApplyCommon(what);
@@ -269,7 +273,19 @@ class ButtonPeer : public IPeer, public WindowedPeer {
   }
 
  private:
+  // The glyph left of the caption, both centred together as the button draws them.
+  void ApplyGlyph() {
+    HIMAGELIST old = glyph_;
+    glyph_ = button_.Glyph().empty() ? nullptr : GlyphImages(button_.Glyph());
+    if (glyph_ == nullptr && old == nullptr) return;
+    BUTTON_IMAGELIST list{glyph_, {0, 0, 4, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
+    SendMessageW(window_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+    if (old != nullptr) ImageList_Destroy(old);
+    InvalidateRect(window_, nullptr, TRUE);
+  }
+
   TButton& button_;
+  HIMAGELIST glyph_ = nullptr;
 };
 
 class EditPeer : public IPeer, public WindowedPeer {
@@ -352,32 +368,6 @@ class ProgressBarPeer : public IPeer, public WindowedPeer {
   TProgressBar& bar_;
 };
 
-// Whether a page shows addresses of this scheme itself; others go to their handler.
-bool DisplayedScheme(const std::string& address) {
-  const std::size_t colon = address.find(':');
-  if (colon == std::string::npos) return true;
-  std::string scheme = address.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  for (const char* shown : {"http", "https", "about", "file", "ftp", "res", "javascript"}) {
-    if (scheme == shown) return true;
-  }
-  return false;
-}
-
-// The browser's area: blank for now; addresses it would not display go to their handler.
-class WebBrowserPeer : public IWebBrowserPeer, public WindowedPeer {
- public:
-  WebBrowserPeer(Win32Toolkit& toolkit, TWebBrowser& browser)
-      : WindowedPeer(toolkit, browser, WC_STATICW, SS_WHITERECT, 0) {}
-  void Changed(TProp what) override { ApplyCommon(what); }
-  void Navigate(const std::string& address) override {
-    if (!DisplayedScheme(address)) toolkit_.OpenExternal(address);
-  }
-  void Stop() override {}
-};
-
 }  // namespace
 
 std::unique_ptr<IPeer> MakeLabelPeer(Win32Toolkit& toolkit, TLabel& label) {
@@ -400,9 +390,6 @@ std::unique_ptr<IPeer> MakeMemoPeer(Win32Toolkit& toolkit, TMemo& memo) {
 }
 std::unique_ptr<IPeer> MakeProgressBarPeer(Win32Toolkit& toolkit, TProgressBar& bar) {
   return std::make_unique<ProgressBarPeer>(toolkit, bar);
-}
-std::unique_ptr<IWebBrowserPeer> MakeWebBrowserPeer(Win32Toolkit& toolkit, TWebBrowser& browser) {
-  return std::make_unique<WebBrowserPeer>(toolkit, browser);
 }
 
 }  // namespace ui::win32

@@ -30,8 +30,9 @@ RECT BoundsOf(const TControl& c) {
 class ContainerCore : public Win32Peer {
  public:
   ContainerCore(Win32Toolkit& toolkit, TWinControl& control)
-      : Win32Peer(toolkit, control), container_(control) {}
+      : Win32Peer(toolkit, control), container_(control), hint_(toolkit, control) {}
   ~ContainerCore() override {
+    hint_.Remove();
     if (window_ != nullptr) {
       SetPeerOfWindow(window_, nullptr);
       DestroyWindow(window_);
@@ -130,31 +131,19 @@ class ContainerCore : public Win32Peer {
                        const std::wstring& title) {
     CreateWindowExW(exStyle, kContainerClass, title.c_str(), style, r.left, r.top, r.right - r.left,
                     r.bottom - r.top, parent, nullptr, toolkit_.Instance(), this);
+    hint_.Update(window_);
   }
   // A frame drawn over the background (a panel's border, a group box's frame and caption).
   virtual void PaintFrame(HDC /*dc*/, const RECT& /*client*/) {}
 
-  // The properties every windowed control has.
+  // The properties every windowed control has; any other repaints.
   void ApplyCommon(TProp what) {
-    switch (what) {
-      case TProp::Bounds:
-        MoveWindow(window_, control_.Left(), control_.Top(), control_.Width(), control_.Height(),
-                   TRUE);
-        break;
-      case TProp::Visible:
-        ShowWindow(window_, control_.Visible() ? SW_SHOWNOACTIVATE : SW_HIDE);
-        break;
-      case TProp::Enabled:
-        EnableWindow(window_, control_.Enabled() ? TRUE : FALSE);
-        break;
-      default:
-        InvalidateRect(window_, nullptr, FALSE);
-        break;
-    }
+    if (!ApplyWindowCommon(window_, control_, hint_, what)) InvalidateRect(window_, nullptr, FALSE);
   }
 
   HWND window_ = nullptr;
   TWinControl& container_;
+  HintTool hint_;
 
  private:
   void PaintBuffered(HDC dc) {
@@ -282,6 +271,9 @@ class FormPeer : public IFormPeer, public ContainerCore {
       SetMenu(window_, nullptr);
       DestroyMenu(menuBar_);
     }
+    SendMessageW(window_, WM_SETICON, ICON_BIG, 0);
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, 0);
+    ReleaseIcons();
   }
   HWND Handle() const override { return window_; }
 
@@ -321,6 +313,9 @@ class FormPeer : public IFormPeer, public ContainerCore {
         break;
       case TProp::Icon:
         ApplyIcon();
+        break;
+      case TProp::Hint:
+        hint_.Update(window_);
         break;
       default:
         InvalidateRect(window_, nullptr, FALSE);
@@ -451,30 +446,38 @@ class FormPeer : public IFormPeer, public ContainerCore {
   }
 
   void ApplyIcon() {
-    // A form's own icon is a picture resource; without one the program's icon shows.
+    // A form's own icon is a picture resource (of a family drawn for several sizes, the member
+    // of each size); without one the program's icon shows.
     HICON big = nullptr;
     HICON small = nullptr;
     if (!form_.Icon().empty()) {
-      if (HBITMAP picture = LoadPicture(form_.Icon())) {
-        BITMAP info;
-        GetObjectW(picture, sizeof info, &info);
-        HBITMAP mask = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
-        ICONINFO icon{TRUE, 0, 0, mask, picture};
-        big = CreateIconIndirect(&icon);
-        small = CreateIconIndirect(&icon);
-        DeleteObject(mask);
-        DeleteObject(picture);
-      }
+      big = IconFromPicture(form_.Icon(), GetSystemMetrics(SM_CXICON));
+      small = IconFromPicture(form_.Icon(), GetSystemMetrics(SM_CXSMICON));
     }
-    if (big == nullptr) {
+    if (big == nullptr || small == nullptr) {
+      if (big != nullptr) DestroyIcon(big);
+      if (small != nullptr) DestroyIcon(small);
       big = LoadIconW(toolkit_.Instance(), MAKEINTRESOURCEW(1));
       small = big;
     }
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    // The icons made here go with the window or the next ones.
+    ReleaseIcons();
+    if (big != small) {
+      ownIcons_[0] = big;
+      ownIcons_[1] = small;
+    }
+  }
+  void ReleaseIcons() {
+    for (HICON& icon : ownIcons_) {
+      if (icon != nullptr) DestroyIcon(icon);
+      icon = nullptr;
+    }
   }
 
   TForm& form_;
+  HICON ownIcons_[2] = {nullptr, nullptr};  // made from the form's picture, not the program's
   bool applying_ = false;
   HMENU menuBar_ = nullptr;
   MenuBuilder* menus_ = nullptr;

@@ -70,10 +70,16 @@ class PopupMenuPeer : public IPopupMenuPeer {
     menus.Fill(popup, menu_.Items());
     MenuBuilder* const outer = toolkit_.ActivePopup();
     toolkit_.SetActivePopup(&menus);
-    // Either button chooses; the command comes back here instead of to the window.
-    const auto id = static_cast<UINT>(TrackPopupMenu(
-        popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y,
-        0, owner, nullptr));
+    // The menu closes on a click elsewhere only when its window is in front (the window may be
+    // hidden, as the bar is while only its notification-area icon shows).
+    SetForegroundWindow(owner);
+    // Either button chooses; the command comes back here instead of to the window. The owner
+    // is notified (no TPM_NONOTIFY): its WM_INITMENUPOPUP fills each submenu as it opens.
+    const auto id = static_cast<UINT>(
+        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y,
+                       0, owner, nullptr));
+    // A message after the menu, so that the next one opened from the icon also closes.
+    PostMessageW(owner, WM_NULL, 0, 0);
     toolkit_.SetActivePopup(outer);
     DestroyMenu(popup);
     return menus.Leaf(id);

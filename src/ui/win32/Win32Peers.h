@@ -3,8 +3,11 @@
 
 #include "os/win32/WindowsApi.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,9 +55,70 @@ inline constexpr const wchar_t* kPeerProperty = L"TelvixPeer";
 Win32Peer* PeerOfWindow(HWND window);
 void SetPeerOfWindow(HWND window, Win32Peer* peer);
 
+// What every control with a window of its own does on a change of the properties all controls
+// have: moves, shows or hides, enables or disables its window, and brings its hint up to date.
+// False for any other property, which the caller handles.
+class HintTool;
+bool ApplyWindowCommon(HWND window, const TControl& control, HintTool& hint, TProp what);
+
+// A control's hint (Hint, shown when ShowHint is on) as a tool of the program's tooltip control:
+// the control's area in its parent's window for a control its parent draws, else the control's
+// own window. There is no tool while the hint is off or empty, or a control its parent draws is
+// hidden.
+class HintTool {
+ public:
+  HintTool(Win32Toolkit& toolkit, const TControl& control) : toolkit_(toolkit), control_(control) {}
+  HintTool(const HintTool&) = delete;
+  HintTool& operator=(const HintTool&) = delete;
+  ~HintTool() { Remove(); }
+  // Follows the control: call once its window exists, and after Hint, Bounds or Visible changed.
+  // `own` is the control's own window; null for a control its parent draws.
+  void Update(HWND own);
+  // Before the window the tool belongs to goes.
+  void Remove();
+
+ private:
+  Win32Toolkit& toolkit_;
+  const TControl& control_;
+  HWND host_ = nullptr;  // the window the tool belongs to while there is a tool
+  UINT_PTR id_ = 0;
+};
+
 COLORREF ToColorRef(TColor colour);
 // A picture from the embedded resources (BMP); null when there is none or it is no bitmap.
 HBITMAP LoadPicture(const std::string& resource);
+// Whether resource bytes are a PNG picture.
+bool IsPng(std::span<const unsigned char> bytes);
+
+// A picture of the embedded resources, ready to draw: a BMP as a bitmap of the device, a PNG
+// decoded by the system's imaging component into a bitmap with its alpha channel, drawn blended
+// over what lies under it. Empty when the resource is missing or neither.
+class Picture {
+ public:
+  Picture() = default;
+  explicit Picture(const std::string& resource);
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  ~Picture();
+  bool Empty() const { return bitmap_ == nullptr; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Draws the picture into the rectangle (stretched when it is not the picture's size).
+  void Draw(HDC dc, int left, int top, int width, int height) const;
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+  bool alpha_ = false;  // premultiplied alpha: blended
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// An icon from a picture of the resources (PNG or BMP) of the given size: of a family drawn for
+// several sizes ("icons/telvix-64.png", "icons/telvix-16.png") the member of that size is taken.
+// Null when the resource is neither.
+HICON IconFromPicture(const std::string& resource, int size);
+// A bitmap button's glyph: the colour of its bottom-left pixel does not show. Null for none.
+HIMAGELIST GlyphImages(const std::string& resource);
 // Text as DrawText shows it: line ends as CR LF.
 std::wstring DisplayText(const std::string& utf8);
 TShiftState MouseShift(WPARAM keys);

@@ -8,7 +8,9 @@
 
 #include "os/win32/WideText.h"
 #include "ui/Form.h"
+#include "ui/win32/Win32NotifyArea.h"
 #include "ui/win32/Win32Peers.h"
+#include "ui/win32/Win32WebBrowser.h"
 
 namespace ui::win32 {
 
@@ -48,19 +50,12 @@ class TimerPeer : public IPeer {
   UINT_PTR id_ = 0;
 };
 
-// The notification area comes with the tray work; until then the icon is not shown.
-class NoNotifyArea : public INotifyAreaPeer {
- public:
-  bool Add(const std::string&, const std::string&) override { return false; }
-  bool Modify(const std::string&, const std::string&) override { return false; }
-  bool Delete() override { return false; }
-};
-
 }  // namespace
 
 Win32Toolkit::Win32Toolkit(HINSTANCE instance)
     : instance_(instance), uiThread_(std::this_thread::get_id()) {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+  INITCOMMONCONTROLSEX controls{sizeof controls,
+                                ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterContainerClass(instance);
 
@@ -91,6 +86,7 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance)
 Win32Toolkit::~Win32Toolkit() {
   quitting_ = true;
   for (const auto& [id, timer] : timers_) KillTimer(hidden_, id);
+  if (hints_ != nullptr) DestroyWindow(hints_);
   DestroyWindow(hidden_);
   DestroyWindow(appWindow_);
   for (const auto& [key, font] : fonts_) DeleteObject(font);
@@ -126,8 +122,8 @@ std::unique_ptr<IPeer> Win32Toolkit::CreateMainMenu(TMainMenu& menu) {
 std::unique_ptr<IWebBrowserPeer> Win32Toolkit::CreateWebBrowser(TWebBrowser& browser) {
   return MakeWebBrowserPeer(*this, browser);
 }
-std::unique_ptr<INotifyAreaPeer> Win32Toolkit::CreateNotifyArea(INotifyAreaSink& /*sink*/) {
-  return std::make_unique<NoNotifyArea>();
+std::unique_ptr<INotifyAreaPeer> Win32Toolkit::CreateNotifyArea(INotifyAreaSink& sink) {
+  return MakeNotifyAreaPeer(*this, sink);
 }
 std::unique_ptr<IPeer> Win32Toolkit::CreateProgressBar(TProgressBar& bar) {
   return MakeProgressBarPeer(*this, bar);
@@ -163,8 +159,11 @@ void Win32Toolkit::SetApplicationVisible(bool visible) {
     ShowWindow(appWindow_, SW_HIDE);
     return;
   }
+  // The form just shown stays in front of the application's window.
+  HWND front = GetForegroundWindow();
   ShowWindow(appWindow_, IsIconic(appWindow_) != FALSE ? SW_RESTORE : SW_SHOWNOACTIVATE);
   SetForegroundWindow(appWindow_);
+  if (front != appWindow_ && FormOf(front) != nullptr) SetForegroundWindow(front);
 }
 
 void Win32Toolkit::MainFormShown() {
@@ -183,10 +182,12 @@ void Win32Toolkit::RestoreApplication() {
 }
 
 TShiftState Win32Toolkit::KeyboardShiftState() {
+  // The keys as they are down now: what the shell reports (the icon's clicks) comes with no
+  // keyboard state of this thread's messages.
   TShiftState shift = 0;
-  if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  if (GetAsyncKeyState(VK_SHIFT) < 0) shift |= ssShift;
+  if (GetAsyncKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+  if (GetAsyncKeyState(VK_MENU) < 0) shift |= ssAlt;
   return shift;
 }
 
@@ -216,6 +217,7 @@ bool Win32Toolkit::Dispatch(MSG& msg) {
     PostQuitMessage(static_cast<int>(msg.wParam));
     return false;
   }
+  if (DispatchBrowserKey(msg)) return true;  // a page's keys are the page's
   if (msg.message == WM_KEYDOWN && DialogKey(msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
@@ -324,6 +326,60 @@ HFONT Win32Toolkit::Font(const TFont& font) {
   HFONT handle = CreateFontIndirectW(&lf);
   fonts_.emplace(key, handle);
   return handle;
+}
+
+HWND Win32Toolkit::HintWindow() {
+  if (hints_ == nullptr) {
+    // Shown over any of the program's windows, active or not (the bar seldom is).
+    hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, appWindow_, nullptr, instance_, nullptr);
+    // A hint's lines break where its text breaks them.
+    SendMessageW(hints_, TTM_SETMAXTIPWIDTH, 0, 600);
+  }
+  return hints_;
+}
+
+void HintTool::Update(HWND own) {
+  // A control drawn by its parent is an area of the parent's window; another its own window.
+  const bool drawnByParent = own == nullptr;
+  HWND host = drawnByParent ? ParentWindow(control_) : own;
+  const bool wanted = host != nullptr && control_.ShowHint() && !control_.Hint().empty() &&
+                      (!drawnByParent || control_.Visible());
+  if (!wanted || (host_ != nullptr && host_ != host)) Remove();
+  if (!wanted) return;
+  std::wstring text = DisplayText(control_.Hint());
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_SUBCLASS | (drawnByParent ? 0 : TTF_IDISHWND);
+  tool.hwnd = host;
+  tool.uId =
+      drawnByParent ? reinterpret_cast<UINT_PTR>(&control_) : reinterpret_cast<UINT_PTR>(own);
+  if (drawnByParent) {
+    tool.rect = {control_.Left(), control_.Top(), control_.Left() + control_.Width(),
+                 control_.Top() + control_.Height()};
+  }
+  tool.lpszText = text.data();
+  HWND hints = toolkit_.HintWindow();
+  if (host_ == nullptr) {
+    if (SendMessageW(hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) == FALSE) return;
+    host_ = host;
+    id_ = tool.uId;
+    return;
+  }
+  if (drawnByParent) SendMessageW(hints, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(hints, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void HintTool::Remove() {
+  if (host_ == nullptr) return;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = host_;
+  tool.uId = id_;
+  SendMessageW(toolkit_.HintWindow(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  host_ = nullptr;
+  id_ = 0;
 }
 
 HBRUSH Win32Toolkit::Brush(COLORREF colour) {

@@ -67,6 +67,8 @@ class Win32Toolkit : public IToolkit {
   void MainFormShown();
   void MinimizeApplication();
   void RestoreApplication();
+  // The tooltip control that shows every control's hint; made when first asked for.
+  HWND HintWindow();
   HFONT Font(const TFont& font);
   HBRUSH Brush(COLORREF colour);
   void OpenExternal(const std::string& address) const;
@@ -93,6 +95,7 @@ class Win32Toolkit : public IToolkit {
   std::thread::id uiThread_;
   HWND appWindow_ = nullptr;  // the taskbar entry; owner of every form
   HWND hidden_ = nullptr;     // timers and hand-offs
+  HWND hints_ = nullptr;      // the controls' hints
   bool appVisible_ = true;    // false while the application is hidden (to the tray)
   std::atomic<bool> quitting_{false};
   std::function<void(const std::string&)> open_;

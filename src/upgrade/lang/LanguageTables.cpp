@@ -16,6 +16,7 @@ constexpr std::string_view kDefaultTitle = "Project1";
 constexpr std::string_view kEngravedLabel = "Nuvelle";
 
 std::atomic<std::uint16_t> g_stringTableBase{kFirstBlockId};
+std::atomic<TableStringReader> g_tableStringReader{nullptr};
 
 bool IsLanguage(TnvNuvelleLanguage language) {
   const int value = static_cast<int>(language);
@@ -78,7 +79,14 @@ void SetStringTableBase(std::uint16_t base) {
   g_stringTableBase.store(base, std::memory_order_relaxed);
 }
 
+void SetTableStringReader(TableStringReader reader) {
+  g_tableStringReader.store(reader, std::memory_order_release);
+}
+
 std::string LoadTableString(int id) {
+  if (const TableStringReader reader = g_tableStringReader.load(std::memory_order_acquire)) {
+    return reader(id);
+  }
   switch (id) {
     case kAppTitleStandInId:
       return std::string(kAppTitleStandIn);

@@ -80,6 +80,13 @@ void SetStringTableBase(std::uint16_t base);
 // windows.h defines that name as a macro.)
 std::string LoadTableString(int id);
 
+// Where LoadTableString reads from: the texts compiled in (null, the default) or a reader of the
+// platform's — the Windows program reads its string resources, which the build writes from the
+// same texts. The reader gets an id and answers UTF-8, empty for an id it does not hold. Set it
+// at start-up, before the first upgrade controller exists; it must be callable from any thread.
+using TableStringReader = std::string (*)(int id);
+void SetTableStringReader(TableStringReader reader);
+
 // The message's text in the selected block: the string with id StringTableBase + its number.
 std::string LangString(Msg message);
 
