@@ -7,17 +7,22 @@ if(NOT TELVIX_MAKENSIS)
   return()
 endif()
 
-set(TELVIX_SETUP_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/win32/telvix-setup.nsi)
-set(TELVIX_SETUP ${CMAKE_BINARY_DIR}/telvix-setup.exe)
-add_custom_command(
-  OUTPUT ${TELVIX_SETUP}
-  COMMAND ${TELVIX_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DEXE=$<TARGET_FILE:telvix>
-          -DICON=${PROJECT_SOURCE_DIR}/resources/win32/telvix.ico -DVERSION=${PROJECT_VERSION}
-          -DVERSION_QUAD=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0
-          -DOUTFILE=${TELVIX_SETUP} ${TELVIX_SETUP_SCRIPT}
-  DEPENDS telvix ${TELVIX_SETUP_SCRIPT} ${PROJECT_SOURCE_DIR}/resources/win32/telvix.ico
-  COMMENT "Making the installer telvix-setup.exe"
-  VERBATIM)
-add_custom_target(telvix-setup ALL DEPENDS ${TELVIX_SETUP})
-# Where it is, for the tests.
-set_target_properties(telvix-setup PROPERTIES TELVIX_OUTPUT ${TELVIX_SETUP})
+# telvix_make_setup(<target> <program target> <output file>): an installer of that program as
+# telvix.exe (the tests make one of a stand-in for a newer build).
+function(telvix_make_setup target program output)
+  set(script ${PROJECT_SOURCE_DIR}/packaging/win32/telvix-setup.nsi)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${TELVIX_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DEXE=$<TARGET_FILE:${program}>
+            -DICON=${PROJECT_SOURCE_DIR}/resources/win32/telvix.ico -DVERSION=${PROJECT_VERSION}
+            -DVERSION_QUAD=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0
+            -DOUTFILE=${output} ${script}
+    DEPENDS ${program} ${script} ${PROJECT_SOURCE_DIR}/resources/win32/telvix.ico
+    COMMENT "Making the installer ${output}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+  # Where it is, for the tests.
+  set_target_properties(${target} PROPERTIES TELVIX_OUTPUT ${output})
+endfunction()
+
+telvix_make_setup(telvix-setup telvix ${CMAKE_BINARY_DIR}/telvix-setup.exe)

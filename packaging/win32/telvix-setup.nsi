@@ -1,7 +1,10 @@
 ; The Windows installer, telvix-setup.exe: installs telvix.exe for every user of the machine,
 ; with a Start-menu shortcut and an entry in the system's list of installed programs, and an
 ; uninstaller that takes all of it away again. Silent with /S (and /D=<folder> for another
-; folder); Simplified Chinese or English after the user's language.
+; folder); Simplified Chinese or English after the user's language. Published as an upgrade
+; ("#method=1" in the upgrade information file), it is downloaded into the program's folder and
+; started there by the upgrade helper with the program's restart parameters ("/afterupgrade"):
+; then it installs over that copy, silently, and the helper starts the program again.
 ;
 ; Built by the Windows build when makensis is found (cmake/TelvixSetup.cmake), or by hand:
 ;   makensis -INPUTCHARSET UTF8 -DEXE=<telvix.exe> -DICON=resources/win32/telvix.ico \
@@ -44,6 +47,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "© ${PUBLISHER}"
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
+!include "FileFunc.nsh"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -63,6 +67,13 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "© ${PUBLISHER}"
 
 Function .onInit
   SetShellVarContext all
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/afterupgrade" $R1
+  ${IfNot} ${Errors}
+    SetSilent silent
+    StrCpy $INSTDIR $EXEDIR
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -107,6 +118,7 @@ Section "Uninstall"
   ; running is removed at the next restart.
   Delete /REBOOTOK "$INSTDIR\telvix.exe"
   Delete "$INSTDIR\*.uTMP"
+  Delete "$INSTDIR\telvix.exe.old"
   Delete "$INSTDIR\.telvix.exe.uLOCK"
   Delete "$INSTDIR\uninstall.exe"
   RMDir /REBOOTOK "$INSTDIR"

@@ -6,12 +6,22 @@
 # shows its completed page; Enter on "确定" finishes; the program writes its helper into the
 # user's private temporary folder, starts it and closes; the helper puts the new build in place
 # as telvix.exe and starts it with "/afterupgrade".
-#   win32_self_upgrade.sh <telvix.exe> <new build .exe> [<the program's version date>
+# With --setup, the way a publisher ships a Windows release: the program is installed by
+# telvix-setup.exe (silently, into Program Files), the server publishes the newer build's
+# installer with "#method=1", and the helper runs it (it installs silently over the copy it was
+# downloaded beside), deletes it, and starts the program with "/afterupgrade".
+#   win32_self_upgrade.sh [--setup <telvix-setup.exe> <the new build's telvix-setup.exe>]
+#                         <telvix.exe> <new build .exe> [<the program's version date>
 #                         [<screenshot folder>]]
 # With a screenshot folder, the question and the wizard's completed page are left there.
 # Needs DISPLAY, Wine (WINEPREFIX may name a private prefix), python3, xdotool, xwininfo,
 # ImageMagick and Debian's locale sources (package locales).
 set -euo pipefail
+setup="" new_setup=""
+if [ "${1:-}" = --setup ]; then
+  setup=$2 new_setup=$3
+  shift 3
+fi
 program=$1
 new_build=$2
 built=${3:-$(date -u +%m/%d/%Y)}
@@ -27,25 +37,38 @@ pid="" server=""
 cleanup() {
   [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
   [ -z "$server" ] || kill "$server" 2>/dev/null || true
+  # An installed copy goes again, so that the prefix is as before for the other tests.
+  [ -z "$setup" ] || [ ! -e "$app/uninstall.exe" ] || wine "$app/uninstall.exe" /S 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkdir -p "$app" "$work/site/download" "$work/locale"
-cp "$program" "$app/telvix.exe"
-cp "$new_build" "$work/site/download/telvix2008.exe"
-# Left by upgrades that broke off: half a program under the program's own name, a data file, a
-# part of a download.
-head -c 4096 "$program" >"$app/telvix.exe.uTMP"
-echo stale >"$app/stale.ini.uTMP"
-echo part >"$app/telvix2008.exe.uPART"
+mkdir -p "$work/site/download" "$work/locale"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+if [ -n "$setup" ]; then
+  app=$(winepath -u 'C:\Program Files\Telvix' 2>/dev/null)
+  wine "$setup" /S >/dev/null 2>&1
+  for _ in $(seq 100); do [ -e "$app/uninstall.exe" ] && break; sleep 0.1; done
+  cmp -s "$program" "$app/telvix.exe" || { echo "FAIL: the installer did not install telvix.exe"; exit 1; }
+  cp "$new_setup" "$work/site/download/telvix-setup.exe"
+  download=telvix-setup.exe method=1
+else
+  mkdir -p "$app"
+  cp "$program" "$app/telvix.exe"
+  cp "$new_build" "$work/site/download/telvix2008.exe"
+  download=telvix2008.exe method=0
+  # Left by upgrades that broke off: half a program under the program's own name, a data file,
+  # a part of a download.
+  head -c 4096 "$program" >"$app/telvix.exe.uTMP"
+  echo stale >"$app/stale.ini.uTMP"
+  echo part >"$app/telvix2008.exe.uPART"
+fi
 cat >"$work/site/telvix2005.inf" <<INFO
 #date=$published
-#url1=http://127.0.0.1:$port/download/telvix2008.exe
+#url1=http://127.0.0.1:$port/download/$download
 #message={最新版本V5.0推出，更新了全部无效的电视节目}
-#method=0
+#method=$method
 INFO
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/server.log" 2>&1 &
 server=$!
@@ -103,10 +126,10 @@ press_in() {
 press_in 软件升级精灵 Return win32-upgrade-question || { echo "FAIL: no question appeared"; exit 1; }
 echo "asked in Chinese, answered yes"
 for _ in $(seq 300); do
-  [ -s "$app/telvix2008.exe.uTMP" ] && break
+  [ -s "$app/$download.uTMP" ] && break
   sleep 0.1
 done
-[ -s "$app/telvix2008.exe.uTMP" ] || { echo "FAIL: nothing was downloaded"; ls -la "$app"; exit 1; }
+[ -s "$app/$download.uTMP" ] || { echo "FAIL: nothing was downloaded"; ls -la "$app"; exit 1; }
 echo "downloaded"
 sleep 1 # the wizard shows its completed page, "确定" focused
 press_in 软件升级精灵 Return win32-upgrade-completed || { echo "FAIL: no wizard"; exit 1; }
@@ -118,8 +141,13 @@ grep -q "^started /afterupgrade DISPLAY=" "$log" || { echo "FAIL: wrong restart"
 cmp -s "$new_build" "$app/telvix.exe" || { echo "FAIL: telvix.exe was not replaced"; exit 1; }
 [ ! -e "$app/telvix.exe.old" ] || { echo "FAIL: the previous program was kept"; exit 1; }
 [ ! -e "$app/stale.ini" ] && [ ! -e "$app/telvix2008.exe" ] || { echo "FAIL: a stale file was installed"; exit 1; }
+if [ -n "$setup" ]; then
+  [ ! -e "$app/telvix-setup.exe" ] || { echo "FAIL: the installer was not deleted"; exit 1; }
+  wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Telvix' \
+    /v DisplayName 2>/dev/null | grep -q 'DisplayName' || { echo "FAIL: the uninstall entry went"; exit 1; }
+fi
 [ -z "$(ls "$app" | grep -E '\.(uTMP|uPART)$')" ] || { echo "FAIL: downloads were left"; ls -la "$app"; exit 1; }
 [ -s "$temp/telvix/Vozudazo3.exe" ] || { echo "FAIL: the helper was not written to $temp/telvix"; exit 1; }
 ! kill -0 "$pid" 2>/dev/null || { echo "FAIL: the old program still runs"; exit 1; }
 pid=""
-echo "PASS: telvix.exe upgraded itself and was started with /afterupgrade"
+echo "PASS: telvix.exe upgraded itself${setup:+ through its installer} and was started with /afterupgrade"
