@@ -97,4 +97,14 @@ env -u DISPLAY "${wine_env[@]}" ctest --test-dir build/win32 --output-on-failure
 # build/win32/screenshots).
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   env "${wine_env[@]}" ctest --test-dir build/win32 --output-on-failure -L display
+# A Windows build that knows the publisher's key made above, refusing what it did not sign.
+cmake -S . -B build/win32-signed -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVIX_BUILD_QT=OFF \
+  -DTELVIX_BUILD_TESTS=OFF $werror -DTELVIX_PUBLISHER_KEY="$publisher" \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake
+cmake --build build/win32-signed --target telvix
+built=$(sed -n 's/.*kVersionDate = "\(.*\)";/\1/p' build/win32-signed/generated/telvix/Endpoints.h)
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+  env "${wine_env[@]}" bash tests/e2e/win32_signed_upgrade.sh build/win32-signed/src/telvix.exe \
+  build/win32/tests/telvix_e2e_new_build.exe build/test/src/tools/telvix-sign \
+  "$signing/publisher.pem" "$built"
 echo "the Windows stage took $((SECONDS - wine_start)) s"

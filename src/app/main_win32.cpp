@@ -87,7 +87,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
   telvix::SetTableStringReader(&os::win32::LoadResourceString);
   ui::win32::Win32Toolkit toolkit(instance);
   ui::TApplication app(toolkit);
-  const os::Platform platform = os::win32::MakePlatform();
+  // The shell opens pages and programs on behalf of the bar, the main form.
+  const os::Platform platform = os::win32::MakePlatform([&app, &toolkit]() -> HWND {
+    for (const auto& [window, form] : toolkit.Forms()) {
+      if (form == app.MainForm()) return window;
+    }
+    return nullptr;
+  });
   toolkit.SetOpenExternal(
       [shell = platform.shell](const std::string& address) { shell->Open(address); });
   telvix::StartOptions options;

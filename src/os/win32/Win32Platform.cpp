@@ -1,6 +1,7 @@
 #include "os/win32/Win32Platform.h"
 
 #include <memory>
+#include <utility>
 
 #include "os/win32/CngCrypto.h"
 #include "os/win32/Win32Services.h"
@@ -8,11 +9,11 @@
 
 namespace os::win32 {
 
-Platform MakePlatform() {
+Platform MakePlatform(std::function<HWND()> ownerWindow) {
   Platform platform;
   platform.files = std::make_shared<Win32Files>();
   platform.processes = std::make_shared<Win32Processes>();
-  platform.shell = std::make_shared<Win32Shell>();
+  platform.shell = std::make_shared<Win32Shell>(std::move(ownerWindow));
   platform.handoff = std::make_shared<Win32StreamHandoff>();
   platform.autoStart = std::make_shared<RegistryAutoStart>();
   platform.network = std::make_shared<Win32Network>();

@@ -45,8 +45,8 @@ bool Win32Processes::Start(const std::string& program, const std::vector<std::st
 }
 
 OpenResult Win32Shell::Open(const std::string& target) {
-  const HINSTANCE result =
-      ShellExecuteW(nullptr, nullptr, Widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const HINSTANCE result = ShellExecuteW(owner_ ? owner_() : nullptr, nullptr,
+                                         Widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   // Above 32 is success; below, an error code in the old numbering.
   return reinterpret_cast<INT_PTR>(result) > 32 ? OpenResult::Opened : OpenResult::NoHandler;
 }

@@ -2,12 +2,16 @@
 // point builds them through MakePlatform (Win32Platform.h); tests may build one alone.
 #pragma once
 
+#include "os/win32/WindowsApi.h"
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/Platform.h"
@@ -51,11 +55,16 @@ class Win32Processes : public IProcesses {
 // ShellExecuteW with the default verb and SW_SHOWNORMAL.
 class Win32Shell : public IShell {
  public:
+  // ShellExecuteW's window: the one the shell's questions and error messages belong to.
+  explicit Win32Shell(std::function<HWND()> ownerWindow = {}) : owner_(std::move(ownerWindow)) {}
   OpenResult Open(const std::string& target) override;
   // The first word is the program (found through the search path), started with its path
   // quoted; the rest of the line is passed on as it is.
   void Run(const std::string& commandLine) override;
   std::string DefaultCommandForExtension(const std::string& extension) override;
+
+ private:
+  std::function<HWND()> owner_;
 };
 
 // Each slot hands its address to the program registered for the scheme (ShellExecuteExW) and
