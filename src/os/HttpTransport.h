@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,5 +98,24 @@ class IHttpTransport {
   virtual std::unique_ptr<IHttpExchange> Open(const HttpRequest& request,
                                               IHttpProgress* progress) = 0;
 };
+
+// `url` with blanks, control characters, bytes above 127 and "<>\^`{|} percent-encoded, as every
+// transport sends it; existing escapes stay.
+inline std::string EscapeUnsafeUrlCharacters(const std::string& url) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(url.size());
+  for (char c : url) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b >= 0x7F || std::strchr("\"<>\\^`{|}", c) != nullptr) {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 }  // namespace os

@@ -29,7 +29,9 @@ shots=${4:-}
 published=$(date -u -d "${built:6:4}-${built:0:2}-${built:3:2} + 1 day" +%m/%d/%Y)
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
-bash "$(dirname "$0")/wine_fonts.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine_lib.sh"
+bash "$here/wine_fonts.sh"
 
 work=$(mktemp -d)
 app="$work/My Programs/网络电视"
@@ -92,38 +94,7 @@ localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" 2>/dev/null ||
 LOCPATH=$work/locale LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= wine "$app/telvix.exe" >/dev/null 2>&1 &
 pid=$!
 
-# A visible top-level window titled exactly $1.
-window() {
-  local w
-  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | head -n 2 | grep -qF "\"$1\"" && { echo "$w"; return 0; }
-  done
-  return 1
-}
-wait_window() {
-  for _ in $(seq 300); do window "$1" && return 0; sleep 0.1; done
-  return 1
-}
-# Clicks into the window's client area, away from its controls' row, and presses a key there;
-# takes a picture of the window first ($3 names it) when a screenshot folder was given.
-press_in() {
-  local w geometry x y width
-  w=$(wait_window "$1") || return 1
-  if [ -n "$shots" ] && [ -n "${3:-}" ]; then
-    mkdir -p "$shots"
-    sleep 0.5 # its first paint
-    import -window "$w" "$shots/$3.png" 2>/dev/null || true
-  fi
-  geometry=$(xwininfo -id "$w" 2>/dev/null) || return 1
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  width=$(awk '/Width:/ {print $2}' <<<"$geometry")
-  xdotool mousemove $((x + width / 2)) $((y + 8)) 2>/dev/null || true
-  sleep 0.3
-  xdotool key "$2" 2>/dev/null || true
-}
-
-press_in 软件升级精灵 Return win32-upgrade-question || { echo "FAIL: no question appeared"; exit 1; }
+press_in 软件升级精灵 Return "${shots:+$shots/win32-upgrade-question.png}" || { echo "FAIL: no question appeared"; exit 1; }
 echo "asked in Chinese, answered yes"
 for _ in $(seq 300); do
   [ -s "$app/$download.uTMP" ] && break
@@ -132,7 +103,7 @@ done
 [ -s "$app/$download.uTMP" ] || { echo "FAIL: nothing was downloaded"; ls -la "$app"; exit 1; }
 echo "downloaded"
 sleep 1 # the wizard shows its completed page, "确定" focused
-press_in 软件升级精灵 Return win32-upgrade-completed || { echo "FAIL: no wizard"; exit 1; }
+press_in 软件升级精灵 Return "${shots:+$shots/win32-upgrade-completed.png}" || { echo "FAIL: no wizard"; exit 1; }
 
 for _ in $(seq 300); do [ -s "$log" ] && break; sleep 0.1; done
 [ -s "$log" ] || { echo "FAIL: the new build was not started"; ls -la "$app"; exit 1; }

@@ -19,6 +19,8 @@ built=$5
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+source "$here/wine_lib.sh"
 bash "$here/wine_fonts.sh"
 day() { date -u -d "${built:6:4}-${built:0:2}-${built:3:2} $1" +%m/%d/%Y; }
 
@@ -72,36 +74,6 @@ stop() {
   pid=""
   wineserver -k 2>/dev/null || true
 }
-# A visible top-level window titled exactly $1.
-window() {
-  local w
-  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | head -n 2 | grep -qF "\"$1\"" && { echo "$w"; return 0; }
-  done
-  return 1
-}
-wait_until() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
-# Presses a key in the visible window titled $title (the keyboard follows the pointer without a
-# window manager).
-press() {
-  local w geometry x y
-  wait_until 300 window "$title" >/dev/null || return 1
-  w=$(window "$title")
-  geometry=$(xwininfo -id "$w" 2>/dev/null) || return 1
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  xdotool mousemove $((x + 20)) $((y + 8)) 2>/dev/null || true
-  sleep 0.3
-  xdotool key "$1" 2>/dev/null || true
-}
 downloads() { ls "$app" | grep -E '\.(uTMP|uPART)$' || true; }
 checked() { grep -q 'GET /telvix2005.inf' "$work/server.log"; }
 got() { grep -q 'GET /download/telvix2008.exe' "$work/server.log"; }
@@ -115,13 +87,13 @@ unchanged() {
 # A newer build offered, accepted, downloaded and refused once complete, with a message.
 refused_after_download() {
   start
-  press Return || { echo "FAIL: $1: no question for a newer signed build"; exit 1; }  # yes
+  press_in "$title" Return || { echo "FAIL: $1: no question for a newer signed build"; exit 1; }
   wait_until 300 got || { echo "FAIL: $1: nothing was downloaded"; exit 1; }
   refused() { [ -z "$(downloads)" ] && window "$title" >/dev/null; }
   wait_until 300 refused || { echo "FAIL: $1: the download was not refused"; ls -la "$app"; exit 1; }
   sleep 1
   unchanged "$1"
-  press Return # the message
+  press_in "$title" Return # the message
   sleep 1
   kill -0 "$pid" 2>/dev/null || { echo "FAIL: $1: the program ended"; exit 1; }
   unchanged "$1"
@@ -133,7 +105,7 @@ refused_before_download() {
   start
   wait_until 300 checked || { echo "FAIL: $1: no check"; exit 1; }
   sleep 3
-  if window "$title" >/dev/null; then press Return; sleep 2; fi # a refusal, never a yes
+  if window "$title" >/dev/null; then press_in "$title" Return; sleep 2; fi # a refusal, never a yes
   ! got || { echo "FAIL: $1: it was downloaded"; exit 1; }
   unchanged "$1"
   stop

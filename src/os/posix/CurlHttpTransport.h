@@ -16,8 +16,5 @@ class CurlHttpTransport : public IHttpTransport {
 // The bypass list of the classic proxy settings ("127.0.0.1;*.example.com <local>") as
 // libcurl's no-proxy list ("127.0.0.1,.example.com"). Exposed for tests.
 std::string CurlNoProxyList(const std::string& bypass);
-// `url` with blanks, control characters and bytes above 127 percent-encoded, as the classic
-// library sends them; existing escapes stay. Exposed for tests.
-std::string EscapeUnsafeUrlCharacters(const std::string& url);
 
 }  // namespace os::posix

@@ -15,8 +15,4 @@ class WinInetTransport : public IHttpTransport {
   std::unique_ptr<IHttpExchange> Open(const HttpRequest& request, IHttpProgress* progress) override;
 };
 
-// `url` with blanks, control characters, bytes above 127 and "<>\^`{|} percent-encoded, as the
-// request goes out; existing escapes stay. Exposed for tests.
-std::string EscapeUnsafeUrlCharacters(const std::string& url);
-
 }  // namespace os::win32

@@ -80,7 +80,7 @@ TEST(HttpHelpers, RealmHeaderLinesAndStatusTexts) {
             "127.0.0.1,.example.com,host");
   EXPECT_EQ(os::posix::CurlNoProxyList("a.example;*"), "*");
   EXPECT_EQ(os::posix::CurlNoProxyList(""), "");
-  EXPECT_EQ(os::posix::EscapeUnsafeUrlCharacters("http://h/a b/\xE4%41?x=\"1\""),
+  EXPECT_EQ(os::EscapeUnsafeUrlCharacters("http://h/a b/\xE4%41?x=\"1\""),
             "http://h/a%20b/%E4%41?x=%221%22");
 }
 
