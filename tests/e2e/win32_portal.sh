@@ -13,6 +13,7 @@ exe=$1
 shots=$2
 port=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
 mkdir -p "$shots"
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
@@ -42,7 +43,6 @@ pid=$!
 # The program's top-level X windows: "id "title": … WxH+X+Y".
 windows() { xwininfo -root -children 2>/dev/null | grep -F '"telvix.exe"' || true; }
 window_titled() { windows | grep -F "\"$1\":" | awk '{print $1}' | head -n 1 || true; }
-mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 unmapped() { ! mapped "$1"; }
 shown() {  # the titles of the windows on screen, one a line
   local w
@@ -51,15 +51,6 @@ shown() {  # the titles of the windows on screen, one a line
       xwininfo -id "$w" | sed -n 's/^xwininfo: Window id: [^"]*"\(.*\)"$/\1/p'
     fi
   done | sort
-}
-wait_until() {  # tenths of a second, command…
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
 }
 
 bar=""

@@ -30,6 +30,7 @@ published=$(date -u -d "${built:6:4}-${built:0:2}-${built:3:2} + 1 day" +%m/%d/%
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 source "$here/wine_lib.sh"
 bash "$here/wine_fonts.sh"
 
@@ -74,10 +75,7 @@ cat >"$work/site/telvix2005.inf" <<INFO
 INFO
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/server.log" 2>&1 &
 server=$!
-for _ in $(seq 50); do
-  python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
-  sleep 0.1
-done
+wait_for_server "$port" || { echo "FAIL: the server did not start"; exit 1; }
 
 log="$work/restarted.log"
 export TELVIX_INFO_URL=http://127.0.0.1:$port/telvix2005.inf

@@ -40,10 +40,7 @@ cp "$program" "$app/telvix.exe"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/server.log" 2>&1 &
 server=$!
-for _ in $(seq 50); do
-  python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
-  sleep 0.1
-done
+wait_for_server "$port" || { echo "FAIL: the server did not start"; exit 1; }
 export TELVIX_INFO_URL=http://127.0.0.1:$port/telvix2005.inf
 log=$work/restarted.log
 export TELVIX_NEW_BUILD_LOG
