@@ -135,10 +135,13 @@ for _ in range(5):
     runs.append(run_helper(None))
     if read("telvix") != NEW or read("a.ini") != DATA or sorted(os.listdir(app)) != ["a.ini", "telvix"]:
         fail("an uninterrupted run did not install the download")
-    deadline = time.monotonic() + 5
-    while time.monotonic() < deadline and not os.path.exists(restarted):
+    # The new program creates its log before it writes the line: wait for the whole line.
+    deadline, line = time.monotonic() + 15, ""
+    while time.monotonic() < deadline and not line.endswith("\n"):
         time.sleep(0.005)
-    if not os.path.exists(restarted) or not open(restarted).read().startswith("started /afterupgrade"):
+        if os.path.exists(restarted):
+            line = open(restarted).read()
+    if not line.startswith("started /afterupgrade"):
         fail("an uninterrupted run did not start the new program with /afterupgrade")
 whole = sorted(runs)[len(runs) // 2]
 print(f"an uninterrupted run takes {whole // 1000} µs")
