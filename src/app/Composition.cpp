@@ -12,11 +12,16 @@
 
 namespace telvix {
 
-int RunTelvix(ui::TApplication& app, const os::Platform& platform, const StartOptions& options) {
+std::future<StartCatalogue> ReadCatalogueAhead(const std::string& userCatalogue) {
+  return std::async(std::launch::async, LoadStartCatalogue, userCatalogue);
+}
+
+int RunTelvix(ui::TApplication& app, const os::Platform& platform, StartOptions options) {
   app.SetTitle(kApplicationTitle);
   StartCatalogue start;
   try {
-    start = LoadStartCatalogue(options.userCatalogue);
+    start = options.catalogue.valid() ? options.catalogue.get()
+                                      : LoadStartCatalogue(options.userCatalogue);
   } catch (const TCatalogueError& e) {
     app.ShowException(e.what());
     return 1;

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
+
+#include "catalogue/Catalogue.h"
 
 #include "os/Platform.h"
 #include "ui/Application.h"
@@ -21,11 +24,18 @@ struct StartOptions {
   // The user's own catalogue, used in place of the built-in one when it exists; empty: none.
   // Read, never written.
   std::string userCatalogue;
+  // The catalogue being read ahead (ReadCatalogueAhead); without it, RunTelvix reads it itself.
+  std::future<StartCatalogue> catalogue;
 };
+
+// Starts reading the catalogue the program starts with (LoadStartCatalogue) on a thread of its
+// own, so that the reading overlaps the toolkit's start; RunTelvix waits for it and reports its
+// errors as it reports its own. Call it once the program's resources are registered.
+std::future<StartCatalogue> ReadCatalogueAhead(const std::string& userCatalogue);
 
 // Sets the application's title, runs the message loop until the bar closes and returns the
 // process exit code. A broken built-in catalogue is shown in a message box (exit code 1); a
 // broken user's catalogue is passed over for the built-in one, and the user told so in a notice.
-int RunTelvix(ui::TApplication& app, const os::Platform& platform, const StartOptions& options);
+int RunTelvix(ui::TApplication& app, const os::Platform& platform, StartOptions options);
 
 }  // namespace telvix

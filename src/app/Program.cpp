@@ -38,18 +38,26 @@ TProgram::TProgram(ui::TApplication& app, TProgramServices services)
                          std::move(services.checkForUpgrade)});
   windows_.Add(*form1_);
   if (services.makeUpgrade) form1_->nvNuvelle1 = services.makeUpgrade(*form1_);
+  form1_->Loaded();  // the icon appears while the bar is built, before its creation handler
+  ui::TraceStartup("notification-area icon shown");
   form1_->FormCreate();
   ui::TraceStartup("created Form1");
 
-  form3_ = std::make_unique<TForm3>(app_, shell_);
-  windows_.Add(*form3_);
-  ui::TraceStartup("created Form3");
+  // The bar is all the first frame shows: the other windows, hidden at first, are created in
+  // their order once the bar has been painted (where the backend paints at all), and their
+  // pages start loading then.
+  app_.AfterFirstPaint([this] {
+    form3_ = std::make_unique<TForm3>(app_, shell_);
+    windows_.Add(*form3_);
+    ui::TraceStartup("created Form3");
 
-  // The content windows in their start-up order (what each is: catalogue/WindowSet.h).
-  MakePortals<TForm4, TForm6, TForm7, TForm5, TForm8, TForm9, TForm10>(
-      app_, TPortalServices{windows_, shell_}, portals_);
-  notice_ = std::make_unique<TNoticeForm>(app_);
-  ui::TraceStartup("created FormNotice");
+    // The content windows in their start-up order (what each is: catalogue/WindowSet.h).
+    MakePortals<TForm4, TForm6, TForm7, TForm5, TForm8, TForm9, TForm10>(
+        app_, TPortalServices{windows_, shell_}, portals_);
+    notice_ = std::make_unique<TNoticeForm>(app_);
+    ui::TraceStartup("created FormNotice");
+    if (!startNotice_.empty()) Tell(std::exchange(startNotice_, {}));
+  });
 }
 
 void TProgram::Tell(const std::string& text) {
@@ -66,7 +74,6 @@ TProgram::~TProgram() {
 }
 
 int TProgram::Run() {
-  if (!startNotice_.empty()) Tell(startNotice_);
   app_.Run();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Composition.h"
@@ -44,20 +45,23 @@ int main(int argc, char* argv[]) {
   }
   os::posix::HoldProgramLock();
   os::RegisterResources(os::kProgramResources);
+  // The catalogue is read while Qt starts: the two overlap on a machine with two processors.
+  telvix::StartOptions options;
+  options.userCatalogue = os::posix::UserCatalogueFile();
+  options.catalogue = telvix::ReadCatalogueAhead(options.userCatalogue);
   ui::qt::QtStartup qt(argc, argv);
   ui::TraceStartup("QApplication made");
   ui::qt::QtToolkit toolkit;
+  toolkit.AfterFirstPaint([&qt] { qt.AfterFirstPaint(); });
   ui::TApplication app(toolkit);
   const os::Platform platform = os::posix::MakePlatform();
   ui::TraceStartup("platform made");
   toolkit.SetOpenExternal(
       [shell = platform.shell](const std::string& address) { shell->Open(address); });
-  telvix::StartOptions options;
   options.firstParameter = parsed.firstParameter;
   options.systemLanguageId = telvix::SystemLanguageId(
       std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   // TELVIX_INFO_URL may point the upgrade at another server (a test or staging server).
   if (const char* url = std::getenv("TELVIX_INFO_URL"); url != nullptr) options.infoFileUrl = url;
-  options.userCatalogue = os::posix::UserCatalogueFile();
-  return telvix::RunTelvix(app, platform, options);
+  return telvix::RunTelvix(app, platform, std::move(options));
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Composition.h"
@@ -83,6 +84,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
       break;
   }
   os::RegisterResources(os::kProgramResources);
+  // The catalogue is read while the windows' classes and the platform are made.
+  telvix::StartOptions options;
+  options.userCatalogue = UserCatalogueFile();
+  options.catalogue = telvix::ReadCatalogueAhead(options.userCatalogue);
   // The upgrade's texts are the program's string resources, where a translator may change them.
   telvix::SetTableStringReader(&os::win32::LoadResourceString);
   ui::win32::Win32Toolkit toolkit(instance);
@@ -96,13 +101,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
   });
   toolkit.SetOpenExternal(
       [shell = platform.shell](const std::string& address) { shell->Open(address); });
-  telvix::StartOptions options;
   options.firstParameter = parsed.firstParameter;
   options.systemLanguageId = GetUserDefaultUILanguage();
   // TELVIX_INFO_URL may point the upgrade at another server (a test or staging server).
   if (const wchar_t* url = _wgetenv(L"TELVIX_INFO_URL"); url != nullptr) {
     options.infoFileUrl = Narrow(url);
   }
-  options.userCatalogue = UserCatalogueFile();
-  return telvix::RunTelvix(app, platform, options);
+  return telvix::RunTelvix(app, platform, std::move(options));
 }

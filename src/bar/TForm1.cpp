@@ -42,10 +42,9 @@ TForm1::TForm1(ui::TApplication& app, TBarServices services)
   WireMenus();
   BuildMenus();
   ui::TraceStartup("bar's menus built");
-  // The icon appears now, while the bar is built, before its creation handler runs.
-  NotifyIcon1.Loaded();
-  ui::TraceStartup("notification-area icon shown");
 }
+
+void TForm1::Loaded() { NotifyIcon1.Loaded(); }
 
 std::vector<std::unique_ptr<ui::TPopupMenu>> TForm1::MakeMenus() {
   std::vector<std::unique_ptr<ui::TPopupMenu>> menus;
@@ -133,6 +132,7 @@ std::string TForm1::DirectorySite() {
 }
 
 void TForm1::LayOut() {
+  ui::TraceStartup("bar's controls made");
   SetCaption("Form1");
   SetBorder(ui::TFormBorderStyle::bsNone, 0);
   SetPosition(ui::TPosition::poDesigned);
@@ -159,6 +159,7 @@ void TForm1::LayOut() {
     p.image.SetBounds(p.left, p.top, p.width, p.height);
     p.image.SetPicture(p.picture, p.stretch);
   }
+  ui::TraceStartup("skin pictures set");
 
   Label1.SetBounds(21, 6, 198, 12);
   Label1.SetCaption("网络电视Telvix2010(永久免费版)");
@@ -204,7 +205,9 @@ void TForm1::LayOut() {
   Label7.SetCaption("上网速度测试");
   Label7.SetFont(SongFont(133072));
   Label7.SetTransparent(true);
+  ui::TraceStartup("labels set");
   FitSlogan();
+  ui::TraceStartup("slogan fitted");
 
   Timer1.SetInterval(3000);
   Timer1.SetEnabled(true);
@@ -284,7 +287,9 @@ void TForm1::Label7Click() { services_.shell.Open(DirectorySite()); }
 
 void TForm1::Timer1Timer() {
   Label5.SetCaption(Label5.Caption() == kSlogan ? HomePage() : std::string(kSlogan));
+  ui::TraceStartup("labels set");
   FitSlogan();
+  ui::TraceStartup("slogan fitted");
 }
 
 void TForm1::FitSlogan() {

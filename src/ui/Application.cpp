@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <utility>
 
 #include "ui/Form.h"
 #include "ui/StartupTrace.h"
@@ -79,10 +80,27 @@ void TApplication::UnregisterForm(const TForm& form) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), &form), forms_.end());
 }
 
+void TApplication::AfterFirstPaint(std::function<void()> work) {
+  if (running_ || !toolkit_.PaintsBeforeStartUpEnds()) {
+    work();
+    return;
+  }
+  afterFirstPaint_.push_back(std::move(work));
+}
+
 void TApplication::Run() {
   if (terminated_) return;
-  if (TForm* main = MainForm(); main != nullptr && showMainForm_) main->Show();
-  TraceStartup("main window shown");
+  running_ = true;
+  auto deferred = [works = std::exchange(afterFirstPaint_, {})] {
+    for (const auto& work : works) work();
+  };
+  if (TForm* main = MainForm(); main != nullptr && showMainForm_) {
+    main->Show();
+    TraceStartup("main window shown");
+    toolkit_.AfterFirstPaint(deferred);
+  } else {
+    deferred();
+  }
   toolkit_.RunLoop();
 }
 

@@ -43,6 +43,11 @@ class TApplication {
   bool ShowMainForm() const { return showMainForm_; }
   void SetShowMainForm(bool on) { showMainForm_ = on; }
 
+  // Work the first frame does not need: where the backend paints, it runs once Run() has
+  // shown the main form and that form has been painted (at once when Run() shows nothing), in
+  // the order given; elsewhere, at once.
+  void AfterFirstPaint(std::function<void()> work);
+
   // Shows the main form and runs the message loop until Terminate().
   void Run();
   void Terminate();
@@ -86,6 +91,8 @@ class TApplication {
   std::vector<TForm*> forms_;
   bool terminated_ = false;
   bool showMainForm_ = true;
+  bool running_ = false;
+  std::vector<std::function<void()>> afterFirstPaint_;
 
   // A hand-off left the toolkit (or never entered it); handOffMutex_ is held.
   void LeftHandOff();

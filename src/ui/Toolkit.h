@@ -143,6 +143,11 @@ class IToolkit {
 
   // The application's title: the caption of its taskbar entry.
   virtual void SetTitle(const std::string& title) = 0;
+  // Whether work the first frame does not need can wait until the first window has been
+  // painted (AfterFirstPaint); a backend that draws nothing of its own says no.
+  virtual bool PaintsBeforeStartUpEnds() const { return false; }
+  // Runs `work` from the message loop once the first window shown has been painted.
+  virtual void AfterFirstPaint(const std::function<void()>& work) { work(); }
   // Runs the message loop until Quit().
   virtual void RunLoop() = 0;
   virtual void Quit() = 0;

@@ -54,6 +54,45 @@ TEST_F(Program, StartsTheUpgradeCheckOnceAtStartUpAfterMakingTheBarTopmost) {
   EXPECT_TRUE(bar.StayOnTop());
 }
 
+// Where the backend paints, the other windows are created once the bar has been painted: the
+// bar, its icon and its creation handler come first, as without a backend that paints.
+TEST(StartUp, WindowsOtherThanTheBarAreCreatedInOrderOnceTheBarHasBeenPainted) {
+  fake::FakeToolkit toolkit;
+  toolkit.paintsFirst = true;
+  ui::TApplication app{toolkit};
+  fake::FakeShell shell;
+  fake::FakeHandoff handoff;
+  fake::FakeAutoStart autoStart;
+  std::vector<std::string> seenByTheCheck;
+  telvix::TProgram program{
+      app,
+      {fake::BuiltInCatalogue(), shell, handoff, autoStart,
+       [&](bool byUser) {
+         seenByTheCheck.push_back(std::string(byUser ? "asked" : "start-up") +
+                                  (toolkit.tray.shown ? ", icon" : "") +
+                                  (app.Forms().front()->StayOnTop() ? ", topmost" : "") + ", " +
+                                  std::to_string(app.Forms().size()) + " window(s)");
+       },
+       nullptr, "一个通知"}};
+  EXPECT_EQ(seenByTheCheck, std::vector<std::string>{"start-up, icon, topmost, 1 window(s)"});
+  EXPECT_EQ(app.Forms().size(), 1u);
+
+  program.Run();
+  EXPECT_EQ(toolkit.shownHidden, std::vector<std::string>{"Form1+"});
+  EXPECT_EQ(app.Forms().size(), 1u);
+
+  toolkit.PaintFirstFrame();
+  std::vector<std::string> names;
+  for (ui::TForm* form : app.Forms()) names.push_back(form->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Form1", "Form3", "Form4", "Form6", "Form7", "Form5",
+                                             "Form8", "Form9", "Form10", "FormNotice"}));
+  for (ui::TForm* form : app.Forms()) {
+    EXPECT_EQ(form->Visible(), form == &program.Bar() || form == &program.Notice()) << form->Name();
+  }
+  EXPECT_EQ(toolkit.shownHidden.front(), "Form1+");  // the start notice only after the bar
+  EXPECT_EQ(seenByTheCheck.size(), 1u);
+}
+
 TEST_F(Program, RunShowsTheBar) {
   program.Run();
   EXPECT_TRUE(bar.Visible());

@@ -30,8 +30,14 @@ namespace {
 class QtBar : public ::testing::Test {
  protected:
   QtBar() {
-    // Show without entering the loop: the test drives it.
-    program.Bar().Show();
+    // As the program starts: the bar is shown, and once it has painted the rest of the start-up
+    // runs. Then the loop is left: the test drives it.
+    app.AfterFirstPaint([] { QCoreApplication::exit(0); });
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    program.Run();
+    EXPECT_TRUE(guard.isActive()) << "the bar was never painted";
     EXPECT_TRUE(QTest::qWaitForWindowExposed(BarWidget()));
   }
 

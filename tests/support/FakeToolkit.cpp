@@ -1,6 +1,7 @@
 #include "support/FakeToolkit.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fake {
 
@@ -190,6 +191,19 @@ ui::TPoint FakeToolkit::MeasureText(const ui::TFont& font, const std::string& te
 
 std::unique_ptr<ui::INotifyAreaPeer> FakeToolkit::CreateNotifyArea(ui::INotifyAreaSink& sink) {
   return std::make_unique<NotifyAreaPeer>(*this, sink);
+}
+
+void FakeToolkit::AfterFirstPaint(const std::function<void()>& work) {
+  if (!paintsFirst) {
+    work();
+    return;
+  }
+  heldUntilPainted.push_back(work);
+}
+
+void FakeToolkit::PaintFirstFrame() {
+  paintsFirst = false;  // from now on, at once
+  for (const auto& work : std::exchange(heldUntilPainted, {})) work();
 }
 
 void FakeToolkit::ProcessMessages() {

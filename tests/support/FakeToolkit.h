@@ -55,6 +55,13 @@ class FakeToolkit : public ui::IToolkit {
   void SetApplicationVisible(bool visible) override { applicationVisible = visible; }
   ui::TShiftState KeyboardShiftState() override { return keyboardShift; }
 
+  // With `paintsFirst`, work the first frame does not need waits for PaintFirstFrame(), as a
+  // backend that draws holds it until its first window has painted; without, it runs at once.
+  bool PaintsBeforeStartUpEnds() const override { return paintsFirst; }
+  void AfterFirstPaint(const std::function<void()>& work) override;
+  void PaintFirstFrame();
+  bool paintsFirst = false;
+
   void SetTitle(const std::string& text) override { title = text; }
   void RunLoop() override {}
   void Quit() override { ++quits; }
@@ -78,6 +85,7 @@ class FakeToolkit : public ui::IToolkit {
   std::vector<MessageBoxRecord> messageBoxes;
   std::vector<std::string> systemMoves;  // form names
   std::vector<std::string> minimised;    // form names
+  std::vector<std::function<void()>> heldUntilPainted;
   std::vector<std::string> broughtToFront;
   std::vector<std::string> shownHidden;  // "Form8+" shown, "Form1-" hidden, in order
   // Browser calls in order: "Form4 navigate http://…", "Form4 stop".

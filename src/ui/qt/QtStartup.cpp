@@ -2,15 +2,20 @@
 
 #include <unistd.h>
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
 
+#include "os/Resources.h"
+#include "ui/StartupTrace.h"
 #include "ui/qt/QtConvert.h"
 
 namespace ui::qt {
@@ -81,19 +86,42 @@ int& PrepareQt(int& argc) {
 }  // namespace
 
 QtStartup::QtStartup(int& argc, char** argv) : app_(PrepareQt(argc), argv) {
+  TraceStartup("QApplication constructed");
+  // The font database is read from fontconfig the first time any text is measured or drawn,
+  // and the Chinese font's fallbacks are looked up with it: about 10 ms here, which a thread
+  // of its own spends while the bar's windows and pictures are made. The font database may be
+  // used from any thread; text is then drawn from what it holds.
+  preparing_ = std::thread([this] {
+    QFontDatabase::families();
+    QFontMetrics(ToQFont(TFont{})).horizontalAdvance(QStringLiteral("网络电视"));
+    TraceStartup("fonts ready");
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      auto bytes = os::FindResource("icons/telvix-" + std::to_string(size) + ".png");
+      QImage image;
+      image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+      icons_.push_back(std::move(image));
+    }
+  });
   // Qt's own texts (the Yes and No of a question) in the user's language, where Qt has them.
   if (qtTexts_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&qtTexts_);
   }
   QApplication::setDesktopFileName(QStringLiteral("telvix"));
+}
+
+void QtStartup::AfterFirstPaint() {
+  if (!preparing_.joinable()) return;
+  preparing_.join();
   QIcon icon;
-  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    icon.addPixmap(LoadPicture("icons/telvix-" + std::to_string(size) + ".png"));
-  }
+  for (const QImage& image : icons_) icon.addPixmap(QPixmap::fromImage(image));
+  icons_.clear();
   QApplication::setWindowIcon(icon);
 }
 
-QtStartup::~QtStartup() { QApplication::removeTranslator(&qtTexts_); }
+QtStartup::~QtStartup() {
+  if (preparing_.joinable()) preparing_.join();
+  QApplication::removeTranslator(&qtTexts_);
+}
 
 }  // namespace ui::qt

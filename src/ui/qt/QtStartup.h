@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QImage>
 #include <QTranslator>
+#include <thread>
+#include <vector>
 
 namespace ui::qt {
 
@@ -16,9 +19,17 @@ class QtStartup {
   QtStartup& operator=(const QtStartup&) = delete;
   ~QtStartup();
 
+  // Once the bar is on screen: gives the application its icon, which the taskbar shows for each
+  // window; the first frame does not need it.
+  void AfterFirstPaint();
+
  private:
   QApplication app_;
   QTranslator qtTexts_;
+  std::vector<QImage> icons_;  // the program's icon in each size, decoded by `preparing_`
+  // Work done beside the bar's construction: the font database filled, the bar's font and its
+  // fallbacks resolved, the program's icon decoded.
+  std::thread preparing_;
 };
 
 }  // namespace ui::qt

@@ -20,9 +20,20 @@ QtToolkit::QtToolkit(bool webViews)
   QApplication::setQuitOnLastWindowClosed(false);
   SetFirstPaintHandler([this] {
     TraceStartup("first paint");
+    painted_ = true;
+    for (const auto& work : std::exchange(afterFirstPaint_, {})) work();
+    TraceStartup("start-up finished");
     webViews_->Load();
     TraceStartup("web-view module loaded");
   });
+}
+
+void QtToolkit::AfterFirstPaint(const std::function<void()>& work) {
+  if (painted_) {
+    work();
+    return;
+  }
+  afterFirstPaint_.push_back(work);
 }
 
 QtToolkit::~QtToolkit() {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/Toolkit.h"
 
@@ -54,7 +56,14 @@ class QtToolkit : public IToolkit {
   // is Qt's; the composition root sets the platform's.
   void SetOpenExternal(std::function<void(const std::string&)> open);
 
+  // Work the first frame does not need runs once the first window has painted, in the order
+  // given, before the web-view module is loaded.
+  bool PaintsBeforeStartUpEnds() const override { return true; }
+  void AfterFirstPaint(const std::function<void()>& work) override;
+
  private:
+  std::vector<std::function<void()>> afterFirstPaint_;
+  bool painted_ = false;
   QObject* receiver_;  // lives on the user-interface thread; target of hand-offs
   std::unique_ptr<WebViewHost> webViews_;
   std::atomic<bool> quitting_{false};
