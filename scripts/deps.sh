@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev
-          libglib2.0-dev libxcb1-dev libcurl4-openssl-dev nlohmann-json3-dev fonts-wqy-zenhei
+          libfontconfig-dev libglib2.0-dev libxcb1-dev libcurl4-openssl-dev nlohmann-json3-dev fonts-wqy-zenhei
           qt6-translations-l10n
           xvfb xauth x11-utils xdotool imagemagick trayer)
 windows=false

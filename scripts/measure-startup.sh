@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up time and memory of the whole program, as a user meets it: milliseconds from starting
-# the program to the bar's first paint, paired run by run with a bare frameless Qt window of the
-# same size (bench/startup/BareWindow.cpp) started the same way, and the proportional set size
+# the program to the bar's first paint, run by run in turn with a bare frameless Qt window of the
+# same size (bench/startup/BareWindow.cpp) started the same way, and with that window drawing the
+# bar's title line in the bar's font (what text alone costs), and the proportional set size
 # (PSS) of all the program's processes once the six portal pages have loaded from a local web
 # server. Runs on a virtual display of its own.
 # Usage: scripts/measure-startup.sh [pairs] [memory-runs]   (15 and 3 by default; figures go
@@ -24,35 +25,52 @@ first_paint_ms() {
   done
   [ -n "$painted" ] && echo $((painted - start))
 }
+# Milliseconds from `start` until main() began, as file $2 says.
+main_ms() {
+  local began
+  began=$(sed -n 's/^main at \([0-9]*\).*/\1/p; s/.* at \([0-9]*\)  start$/\1/p' "$2" | head -n1)
+  [ -n "$began" ] && echo $(($began - $1))
+}
+# Runs a command in the background with its output in file $1 and prints "first-paint main" ms.
+timed_run() {
+  local out=$1 start pid paint
+  shift
+  : >"$out"
+  start=$(date +%s%3N)
+  "$@" >"$out" 2>&1 &
+  pid=$!
+  paint=$(first_paint_ms "$start" "$out")
+  kill $pid
+  wait $pid 2>/dev/null || true
+  [ -n "$paint" ] && echo "$paint $(main_ms "$start" "$out")"
+}
 
-echo "first paint, paired runs (bare window, then the program), ms from start:"
-echo "pair  bare  telvix  ratio"
-bare_out=$(mktemp) telvix_out=$(mktemp) pairs=$(mktemp)
+echo "first paint, in turn: the bare window, the bare window with the bar's title in its font,"
+echo "the program; ms from start (in brackets: of which before main()), and the program's ratios"
+echo "round  bare  bare+text  telvix  telvix/bare  telvix/bare+text"
+out=$(mktemp) rounds=$(mktemp)
 for run in $(seq "$runs"); do
-  : >"$bare_out"
-  start=$(date +%s%3N)
-  $build/bench/telvix_bare_window >"$bare_out" 2>&1 &
-  pid=$!
-  bare=$(first_paint_ms "$start" "$bare_out")
-  kill $pid; wait $pid 2>/dev/null || true
-
-  : >"$telvix_out"
-  start=$(date +%s%3N)
-  TELVIX_TRACE_STARTUP=1 "$program" >"$telvix_out" 2>&1 &
-  pid=$!
-  ours=$(first_paint_ms "$start" "$telvix_out")
-  kill $pid; wait $pid 2>/dev/null || true
-  [ -n "$bare" ] && [ -n "$ours" ] || { echo "pair $run: no first paint"; continue; }
+  read -r bare bareMain < <(timed_run "$out" $build/bench/telvix_bare_window) || true
+  read -r text textMain < <(timed_run "$out" $build/bench/telvix_bare_window --text) || true
+  read -r ours oursMain < <(TELVIX_TRACE_STARTUP=1 timed_run "$out" "$program") || true
+  [ -n "${bare:-}" ] && [ -n "${text:-}" ] && [ -n "${ours:-}" ] || { echo "round $run: no first paint"; continue; }
   ratio=$(awk -v a="$ours" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
-  echo "$run  $bare  $ours  $ratio"
-  echo "$bare $ours $ratio" >>"$pairs"
+  ratioText=$(awk -v a="$ours" -v b="$text" 'BEGIN {printf "%.2f", a / b}')
+  echo "$run  $bare ($bareMain)  $text ($textMain)  $ours ($oursMain)  $ratio  $ratioText"
+  echo "$bare $text $ours $ratio $ratioText $bareMain $oursMain" >>"$rounds"
 done
-echo "median bare $(cut -d' ' -f1 "$pairs" | median) ms ($(cut -d' ' -f1 "$pairs" | spread))," \
-  "telvix $(cut -d' ' -f2 "$pairs" | median) ms ($(cut -d' ' -f2 "$pairs" | spread))," \
-  "ratio of the pairs $(cut -d' ' -f3 "$pairs" | median) ($(cut -d' ' -f3 "$pairs" | spread))"
+field() { cut -d' ' -f"$1" "$rounds"; }
+echo "median (range): bare $(field 1 | median) ms ($(field 1 | spread))," \
+  "bare+text $(field 2 | median) ms ($(field 2 | spread))," \
+  "telvix $(field 3 | median) ms ($(field 3 | spread))"
+echo "before main(): bare $(field 6 | median) ms ($(field 6 | spread))," \
+  "telvix $(field 7 | median) ms ($(field 7 | spread))"
+echo "ratios of the rounds: telvix/bare $(field 4 | median) ($(field 4 | spread))," \
+  "telvix/bare+text $(field 5 | median) ($(field 5 | spread))"
 echo "the program's own marks in the last run:"
-grep 'start-up:' "$telvix_out" || true
-rm -f "$bare_out" "$telvix_out" "$pairs"
+TELVIX_TRACE_STARTUP=1 timed_run "$out" "$program" >/dev/null || true
+grep 'start-up:' "$out" || true
+rm -f "$out" "$rounds"
 
 [ "$memoryRuns" -gt 0 ] || exit 0
 echo "run  pss-MB  processes   (the six pages loaded, only the bar shown)"

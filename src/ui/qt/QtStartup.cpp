@@ -1,5 +1,6 @@
 #include "ui/qt/QtStartup.h"
 
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <QFontDatabase>
@@ -85,29 +86,36 @@ int& PrepareQt(int& argc) {
 
 }  // namespace
 
-QtStartup::QtStartup(int& argc, char** argv) : app_(PrepareQt(argc), argv) {
+QtStartup::QtStartup(int& argc, char** argv)
+    : preparing_([this] { Prepare(); }), app_(PrepareQt(argc), argv) {
+  appMade_.set_value();
   TraceStartup("QApplication constructed");
-  // The font database is read from fontconfig the first time any text is measured or drawn,
-  // and the Chinese font's fallbacks are looked up with it: about 10 ms here, which a thread
-  // of its own spends while the bar's windows and pictures are made. The font database may be
-  // used from any thread; text is then drawn from what it holds.
-  preparing_ = std::thread([this] {
-    QFontDatabase::families();
-    QFontMetrics(ToQFont(TFont{})).horizontalAdvance(QStringLiteral("网络电视"));
-    TraceStartup("fonts ready");
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-      auto bytes = os::FindResource("icons/telvix-" + std::to_string(size) + ".png");
-      QImage image;
-      image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
-      icons_.push_back(std::move(image));
-    }
-  });
   // Qt's own texts (the Yes and No of a question) in the user's language, where Qt has them.
   if (qtTexts_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&qtTexts_);
   }
   QApplication::setDesktopFileName(QStringLiteral("telvix"));
+}
+
+void QtStartup::Prepare() {
+  // The first text measured or drawn would otherwise wait for all of this on the user-interface
+  // thread: fontconfig reads its configuration and caches (3–10 ms here), Qt's font database
+  // lists every font and looks up the Chinese font's fallbacks (another 5–10 ms). Fontconfig
+  // may be started from any thread, the font database used from any thread once the
+  // application exists, and text is then drawn from what it holds.
+  FcInit();
+  TraceStartup("fontconfig ready");
+  appMade_.get_future().wait();
+  QFontDatabase::families();
+  QFontMetrics(ToQFont(TFont{})).horizontalAdvance(QStringLiteral("网络电视"));
+  TraceStartup("fonts ready");
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    auto bytes = os::FindResource("icons/telvix-" + std::to_string(size) + ".png");
+    QImage image;
+    image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+    icons_.push_back(std::move(image));
+  }
 }
 
 void QtStartup::AfterFirstPaint() {

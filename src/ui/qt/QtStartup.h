@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTranslator>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -24,12 +25,15 @@ class QtStartup {
   void AfterFirstPaint();
 
  private:
+  // Work done beside Qt's start and the bar's construction, from before the application is made:
+  // fontconfig's configuration read; once the application exists, the font database filled,
+  // the bar's font and its fallbacks resolved and the program's icon decoded.
+  void Prepare();
+  std::promise<void> appMade_;
+  std::vector<QImage> icons_;  // the program's icon in each size, decoded by `preparing_`
+  std::thread preparing_;
   QApplication app_;
   QTranslator qtTexts_;
-  std::vector<QImage> icons_;  // the program's icon in each size, decoded by `preparing_`
-  // Work done beside the bar's construction: the font database filled, the bar's font and its
-  // fallbacks resolved, the program's icon decoded.
-  std::thread preparing_;
 };
 
 }  // namespace ui::qt
