@@ -7,7 +7,9 @@
 # server. Runs on a virtual display of its own.
 # Usage: scripts/measure-startup.sh [pairs] [memory-runs]   (15 and 3 by default; figures go
 # into docs/measurements.md by hand). TELVIX_TRACE_STARTUP=1 makes the program print its marks.
-# TELVIX_PROGRAM=path measures another build of the program against the same yardstick.
+# TELVIX_PROGRAM=path measures another build of the program against the same yardstick;
+# TELVIX_COMPARE=path also starts a second build in every round (an earlier one, for before and
+# after in one run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
@@ -56,8 +58,14 @@ for run in $(seq "$runs"); do
   [ -n "${bare:-}" ] && [ -n "${text:-}" ] && [ -n "${ours:-}" ] || { echo "round $run: no first paint"; continue; }
   ratio=$(awk -v a="$ours" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
   ratioText=$(awk -v a="$ours" -v b="$text" 'BEGIN {printf "%.2f", a / b}')
-  echo "$run  $bare ($bareMain)  $text ($textMain)  $ours ($oursMain)  $ratio  $ratioText"
-  echo "$bare $text $ours $ratio $ratioText $bareMain $oursMain" >>"$rounds"
+  other="-" ratioOther="-"
+  if [ -n "${TELVIX_COMPARE:-}" ]; then
+    read -r other _ < <(TELVIX_TRACE_STARTUP=1 timed_run "$out" "$TELVIX_COMPARE") || other="-"
+    ratioOther=$(awk -v a="$ours" -v b="$other" 'BEGIN {printf "%.2f", b == "-" ? 0 : a / b}')
+  fi
+  echo "$run  $bare ($bareMain)  $text ($textMain)  $ours ($oursMain)  $ratio  $ratioText" \
+    "${TELVIX_COMPARE:+ other build $other, telvix/other $ratioOther}"
+  echo "$bare $text $ours $ratio $ratioText $bareMain $oursMain $other $ratioOther" >>"$rounds"
 done
 field() { cut -d' ' -f"$1" "$rounds"; }
 echo "median (range): bare $(field 1 | median) ms ($(field 1 | spread))," \
@@ -67,6 +75,11 @@ echo "before main(): bare $(field 6 | median) ms ($(field 6 | spread))," \
   "telvix $(field 7 | median) ms ($(field 7 | spread))"
 echo "ratios of the rounds: telvix/bare $(field 4 | median) ($(field 4 | spread))," \
   "telvix/bare+text $(field 5 | median) ($(field 5 | spread))"
+if [ -n "${TELVIX_COMPARE:-}" ]; then
+  echo "the other build: $(field 8 | median) ms ($(field 8 | spread)), its first paint ÷ the" \
+    "bare window's $(paste -d' ' <(field 8) <(field 1) | awk '{print $1 / $2}' | median)," \
+    "telvix/other $(field 9 | median) ($(field 9 | spread))"
+fi
 echo "the program's own marks in the last run:"
 TELVIX_TRACE_STARTUP=1 timed_run "$out" "$program" >/dev/null || true
 grep 'start-up:' "$out" || true
