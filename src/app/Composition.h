@@ -9,7 +9,6 @@
 #include <string>
 
 #include "catalogue/Catalogue.h"
-
 #include "os/Platform.h"
 #include "ui/Application.h"
 

@@ -45,6 +45,7 @@ int main(int argc, char* argv[]) {
   }
   os::posix::HoldProgramLock();
   os::RegisterResources(os::kProgramResources);
+  ui::qt::QtStartup::PrepareEnvironment();
   // The catalogue is read while Qt starts: the two overlap on a machine with two processors.
   telvix::StartOptions options;
   options.userCatalogue = os::posix::UserCatalogueFile();

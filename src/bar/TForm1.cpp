@@ -287,9 +287,7 @@ void TForm1::Label7Click() { services_.shell.Open(DirectorySite()); }
 
 void TForm1::Timer1Timer() {
   Label5.SetCaption(Label5.Caption() == kSlogan ? HomePage() : std::string(kSlogan));
-  ui::TraceStartup("labels set");
   FitSlogan();
-  ui::TraceStartup("slogan fitted");
 }
 
 void TForm1::FitSlogan() {

@@ -75,19 +75,20 @@ void PreferX11UnderWayland() {
   }
 }
 
-// Runs before QApplication is made: a member initialiser's argument.
-int& PrepareQt(int& argc) {
-  const bool verbose = Verbose();
-  if (!verbose) qInstallMessageHandler(QuietMessages);
-  PrepareWebViews(verbose);
-  PreferX11UnderWayland();
-  return argc;
-}
-
 }  // namespace
 
+void QtStartup::PrepareEnvironment() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const bool verbose = Verbose();
+    if (!verbose) qInstallMessageHandler(QuietMessages);
+    PrepareWebViews(verbose);
+    PreferX11UnderWayland();
+  });
+}
+
 QtStartup::QtStartup(int& argc, char** argv)
-    : preparing_([this] { Prepare(); }), app_(PrepareQt(argc), argv) {
+    : argc_((PrepareEnvironment(), argc)), preparing_([this] { Prepare(); }), app_(argc_, argv) {
   appMade_.set_value();
   TraceStartup("QApplication constructed");
   // Qt's own texts (the Yes and No of a question) in the user's language, where Qt has them.

@@ -16,6 +16,10 @@ class QtStartup {
  public:
   // Makes the settings Qt reads at start, then the application.
   QtStartup(int& argc, char** argv);
+  // The settings Qt reads at start are environment variables: made once, before any other
+  // thread of the program starts (setting one while another thread reads the environment is
+  // not safe). QtStartup makes them too, when they were not made yet.
+  static void PrepareEnvironment();
   QtStartup(const QtStartup&) = delete;
   QtStartup& operator=(const QtStartup&) = delete;
   ~QtStartup();
@@ -29,6 +33,7 @@ class QtStartup {
   // fontconfig's configuration read; once the application exists, the font database filled,
   // the bar's font and its fallbacks resolved and the program's icon decoded.
   void Prepare();
+  int& argc_;  // the program's, which the application keeps referring to
   std::promise<void> appMade_;
   std::vector<QImage> icons_;  // the program's icon in each size, decoded by `preparing_`
   std::thread preparing_;
