@@ -17,6 +17,7 @@
 #include "os/win32/WideText.h"
 #include "os/win32/Win32Platform.h"
 #include "ui/Application.h"
+#include "ui/StartupTrace.h"
 #include "ui/win32/Win32Toolkit.h"
 #include "upgrade/lang/LanguageTables.h"
 
@@ -66,6 +67,7 @@ std::string UserCatalogueFile() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int /*show*/) {
+  if (_wgetenv(L"TELVIX_TRACE_STARTUP") != nullptr) ui::EnableStartupTrace();
   // The command line first: --version and --help start no windows.
   const telvix::ProgramArguments parsed = telvix::ParseProgramArguments(Arguments());
   switch (parsed.action) {

@@ -61,7 +61,13 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$bar" ] || { echo "FAIL: the bar's window did not appear"; windows; exit 1; }
-portal=$(window_titled 网络电视台1)
+# The other windows are created, hidden, once the bar has painted.
+portal=""
+for _ in $(seq 100); do
+  portal=$(window_titled 网络电视台1)
+  [ -n "$portal" ] && break
+  sleep 0.1
+done
 [ -n "$portal" ] || { echo "FAIL: no window 网络电视台1"; windows; exit 1; }
 ! mapped "$portal" || { echo "FAIL: 网络电视台1 is shown at start"; exit 1; }
 before=$(shown)

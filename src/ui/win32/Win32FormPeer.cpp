@@ -375,6 +375,11 @@ class FormPeer : public IFormPeer, public ContainerCore {
       case WM_SIZE:
         Sync();
         break;
+      case WM_PAINT: {
+        const LRESULT painted = ContainerCore::Message(message, wParam, lParam);
+        toolkit_.FormPainted();
+        return painted;
+      }
       case WM_INITMENUPOPUP: {
         const auto menu = reinterpret_cast<HMENU>(wParam);
         if (MenuBuilder* popup = toolkit_.ActivePopup(); popup != nullptr && popup->Opening(menu)) {

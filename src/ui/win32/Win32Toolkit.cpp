@@ -5,9 +5,11 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <utility>
 
 #include "os/win32/WideText.h"
 #include "ui/Form.h"
+#include "ui/StartupTrace.h"
 #include "ui/win32/Win32NotifyArea.h"
 #include "ui/win32/Win32Peers.h"
 #include "ui/win32/Win32WebBrowser.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr const wchar_t* kApplicationClass = L"TelvixApplication";
 constexpr const wchar_t* kHiddenClass = L"TelvixHidden";
 constexpr UINT kRunOnUiThread = WM_APP + 1;
+constexpr UINT kAfterFirstPaint = WM_APP + 2;
 
 // A hand-off from another thread, run by the hidden window.
 struct HandOff {
@@ -252,6 +255,22 @@ bool Win32Toolkit::DialogKey(const MSG& msg) {
   return false;
 }
 
+void Win32Toolkit::AfterFirstPaint(const std::function<void()>& work) {
+  if (painted_) {
+    work();
+    return;
+  }
+  afterFirstPaint_.push_back(work);
+}
+
+void Win32Toolkit::FormPainted() {
+  if (painted_) return;
+  painted_ = true;
+  TraceStartup("first paint");
+  // Posted: the work runs once this paint has reached the screen, from the loop.
+  PostMessageW(hidden_, kAfterFirstPaint, 0, 0);
+}
+
 bool Win32Toolkit::RunOnUiThread(const std::function<void()>& fn) {
   if (std::this_thread::get_id() == uiThread_) {
     fn();
@@ -276,6 +295,10 @@ LRESULT CALLBACK Win32Toolkit::HiddenProc(HWND window, UINT message, WPARAM wPar
       handOff->error = std::current_exception();
     }
     handOff->ran = true;
+    return 0;
+  }
+  if (self != nullptr && message == kAfterFirstPaint) {
+    for (const auto& work : std::exchange(self->afterFirstPaint_, {})) work();
     return 0;
   }
   if (self != nullptr && message == WM_TIMER) {

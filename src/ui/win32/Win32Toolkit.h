@@ -55,6 +55,9 @@ class Win32Toolkit : public IToolkit {
   bool RunOnUiThread(const std::function<void()>& fn) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   bool GetCursorPos(TPoint& pos) override;
+  // Work the first frame does not need runs from the loop once a form has painted.
+  bool PaintsBeforeStartUpEnds() const override { return true; }
+  void AfterFirstPaint(const std::function<void()>& work) override;
 
   // What a web browser does with an address of a scheme it does not display: hands it to the
   // handler registered for the scheme. The composition root sets the platform's shell.
@@ -67,6 +70,8 @@ class Win32Toolkit : public IToolkit {
   void MainFormShown();
   void MinimizeApplication();
   void RestoreApplication();
+  // A form has painted: the first time, the work held for that runs from the loop.
+  void FormPainted();
   // The tooltip control that shows every control's hint; made when first asked for.
   HWND HintWindow();
   HFONT Font(const TFont& font);
@@ -103,6 +108,8 @@ class Win32Toolkit : public IToolkit {
   std::map<UINT_PTR, TTimer*> timers_;
   UINT_PTR nextTimer_ = 1;
   MenuBuilder* activePopup_ = nullptr;
+  std::vector<std::function<void()>> afterFirstPaint_;
+  bool painted_ = false;
   std::map<std::tuple<std::string, int, bool, bool, bool, int>, HFONT> fonts_;
   std::map<COLORREF, HBRUSH> brushes_;
 };
