@@ -36,6 +36,15 @@ wait_window() {
   return 1
 }
 
+# Whether process $1 shows a popup menu now: a viewable override-redirect window of its own.
+menu_open() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$1" --class . 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+
 # Waits up to $2 tenths of a second for process $1 to end.
 wait_gone() {
   for _ in $(seq "$2"); do

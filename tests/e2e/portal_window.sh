@@ -57,12 +57,12 @@ echo "start page fetched while hidden"
 sleep 1  # the web views settle before the user clicks
 
 # "电视选台" (Label2 at 14,29 on the bar at 309,0), then its first entry "网络电视台1".
+# The keys go to the menu once it is on screen, however long a slow build takes to open it.
 xdotool mousemove $((309 + 14 + 10)) $((29 + 6)) click 1
-sleep 0.5
+wait_until 100 menu_open $pid || { echo "电视选台's menu did not open"; exit 1; }
 xdotool key Down Return
-sleep 1
-portal=$(window_named $pid 网络电视台1) || { echo "no window 网络电视台1"; exit 1; }
-mapped "$portal" || { echo "网络电视台1 is not shown"; exit 1; }
+portal_shown() { portal=$(window_named $pid 网络电视台1) && mapped "$portal"; }
+wait_until 100 portal_shown || { echo "网络电视台1 is not shown"; exit 1; }
 ! mapped "$bar" || { echo "the bar is still shown"; exit 1; }
 # The page loaded while hidden is on screen: hidden, it was put to rest once loaded, and showing
 # its window brings it back.
