@@ -66,12 +66,8 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=address,undefined \
   $werror $local_portal
 cmake --build build/asan
-# The portal window with OpenGL drawing is left out here: in the whole sanitizer run its hidden
-# page was twice not fetched within two minutes although the bar was up, while the same test
-# passed alone and in the end-to-end set under this build, and passes in the optimised run above;
-# the portal without OpenGL runs here. The cause is not found yet.
 ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
-  run_tests build/asan -E '^e2e_portal_window$'
+  run_tests build/asan
 
 echo "== the threading, transport and upgrade-controller tests under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVIX_SANITIZE=thread \
