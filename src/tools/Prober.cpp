@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "os/HttpTransport.h"
 #include "tools/CatalogueStats.h"
 
 namespace telvix::tool {
@@ -37,25 +38,6 @@ using TEasy = std::unique_ptr<CURL, TEasyDeleter>;
 using TMulti = std::unique_ptr<CURLM, TMultiDeleter>;
 using TUrl = std::unique_ptr<CURLU, TCurlDeleter>;
 using TCurlString = std::unique_ptr<char, TCurlDeleter>;
-
-// Targets are stored as the user's browser took them: Chinese characters and blanks in the path
-// are sent percent-encoded, as a browser would send them; existing escapes stay.
-std::string EncodeForRequest(std::string_view url) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : url) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b >= 0x7F ||
-        std::string_view("\"<>\\^`{|}").find(c) != std::string_view::npos) {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 struct TAddress {
   std::string host;  // lower case; IPv6 in brackets
@@ -249,7 +231,10 @@ class TProbeLoop {
       : requests_(requests), limits_(limits), multi_(curl_multi_init()) {
     run_.results.resize(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
-      std::optional<TAddress> address = ParseAddress(EncodeForRequest(requests[i].url));
+      // Targets are stored as the user's browser took them: Chinese characters and blanks are
+      // sent percent-encoded, as every transport of the program sends them.
+      std::optional<TAddress> address =
+          ParseAddress(os::EscapeUnsafeUrlCharacters(requests[i].url));
       if (address) {
         pending_.emplace_back(i, std::move(*address));
       } else {
@@ -296,7 +281,8 @@ class TProbeLoop {
       t->method = requests_[t->index].method;
       t->host = it->second.host;
       t->start = TClock::now();
-      t->easy = NewTransfer(*t, EncodeForRequest(requests_[t->index].url), it->second, limits_);
+      t->easy = NewTransfer(*t, os::EscapeUnsafeUrlCharacters(requests_[t->index].url), it->second,
+                            limits_);
       curl_multi_add_handle(multi_.get(), t->easy.get());
       ++onHost;
       active_.emplace(t->easy.get(), std::move(t));
