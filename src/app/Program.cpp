@@ -38,8 +38,6 @@ TProgram::TProgram(ui::TApplication& app, TProgramServices services)
                          std::move(services.checkForUpgrade)});
   windows_.Add(*form1_);
   if (services.makeUpgrade) form1_->nvNuvelle1 = services.makeUpgrade(*form1_);
-  form1_->Loaded();  // the icon appears while the bar is built, before its creation handler
-  ui::TraceStartup("notification-area icon shown");
   form1_->FormCreate();
   ui::TraceStartup("created Form1");
 

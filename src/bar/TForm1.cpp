@@ -42,9 +42,10 @@ TForm1::TForm1(ui::TApplication& app, TBarServices services)
   WireMenus();
   BuildMenus();
   ui::TraceStartup("bar's menus built");
+  // The icon appears now, while the bar is built, before its creation handler runs.
+  NotifyIcon1.Loaded();
+  ui::TraceStartup("notification-area icon shown");
 }
-
-void TForm1::Loaded() { NotifyIcon1.Loaded(); }
 
 std::vector<std::unique_ptr<ui::TPopupMenu>> TForm1::MakeMenus() {
   std::vector<std::unique_ptr<ui::TPopupMenu>> menus;

@@ -47,9 +47,6 @@ class TForm1 : public ui::TForm {
 
   TForm1(ui::TApplication& app, TBarServices services);
 
-  // Once the bar is built, before its creation handler: its notification-area icon honours its
-  // design values and appears.
-  void Loaded();
   // The creation handler: topmost, then the first upgrade check.
   void FormCreate();
 
